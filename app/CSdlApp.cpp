@@ -1,0 +1,276 @@
+#include "app/CSdlApp.h"
+
+#include <SDL_opengl.h>
+#include <cstdlib>
+#include <iostream>
+
+#include "support/CStringTool.h"
+
+static const int sFramePeriodMs = 20;
+// Used when full screen is asked for but SDL lists no usable mode.
+static const int sFallbackWidth = 1024;
+static const int sFallbackHeight = 768;
+
+static const char* const sHelpText =
+    "********************************************************\n"
+    "QUORIX Version 1.0\n"
+    "commandline options:\n"
+    "  -linewidth <float>: change linewidth\n"
+    "  -scale <float>: change scale\n"
+    "  -w800x600: windowmode 800x600\n"
+    "  -w1024x768: windowmode 1024x768\n"
+    "  -w1280x1024: windowmode 1280x1024\n"
+    "  -w1440x900: windowmode 1440x900\n"
+    "  -mousespeed <float>: change mousespeed (default=10.0)\n"
+    "Version: 1.0\n"
+    "********************************************************\n";
+
+CSdlApp::CSdlApp() = default;
+
+void CSdlApp::Timer()
+{
+    GameLoop();
+    SDL_GL_SwapBuffers();
+}
+
+void CSdlApp::GameLoop()
+{
+}
+
+void CSdlApp::InitGame()
+{
+}
+
+void CSdlApp::FinishGame()
+{
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+bool CSdlApp::ParseKeys(SDLKey key, bool /*down*/)
+{
+    return key != SDLK_ESCAPE;
+}
+
+void CSdlApp::ParseMouseRel(int /*dx*/, int /*dy*/)
+{
+}
+
+void CSdlApp::SetResolution(int /*w*/, int /*h*/)
+{
+}
+
+bool CSdlApp::Init()
+{
+    const bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) >= 0;
+    if (!ok)
+        std::cout << "SDL konnte nicht initialisiert werden: " << SDL_GetError() << std::endl;
+    SDL_ShowCursor(SDL_DISABLE);
+    return ok;
+}
+
+void CSdlApp::ParseArgs(int argc, char** argv)
+{
+    mFullScreen = true;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    ParseArgVec(args);
+}
+
+void CSdlApp::ParseWinArgs(const char* line)
+{
+    mFullScreen = true;
+    std::vector<std::string> args;
+    CStringTool().SplitString(line, &args, ' ');
+    ParseArgVec(args);
+}
+
+void CSdlApp::ParseArgVec(const std::vector<std::string>& args)
+{
+    CStringTool tool;
+    struct SWindowSize
+    {
+        const char* mOption;
+        int mWidth;
+        int mHeight;
+    };
+    static const SWindowSize sWindowSizes[] = {
+        {"-w800x600", 800, 600}, {"-w1024x768", 1024, 768}, {"-w1280x1024", 1280, 1024}, {"-w1440x900", 1440, 900}};
+
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& arg = args[i];
+        // The value is the next argument; it is examined as an option itself next
+        // time round. An option standing last has no value and is ignored.
+        const bool hasValue = i + 1 < args.size();
+        for (const SWindowSize& size : sWindowSizes)
+        {
+            if (arg == size.mOption)
+            {
+                mFullScreen = false;
+                mWidth = size.mWidth;
+                mHeight = size.mHeight;
+            }
+        }
+        if (arg == "-scale2")
+        {
+            gGlobalScale = 0.5f;
+            gGlobalLineWidth = 0.7f;
+        }
+        else if (arg == "-linewidth" && hasValue)
+            gGlobalLineWidth = tool.StringTo<float>(args[i + 1]);
+        else if (arg == "-scale" && hasValue)
+            gGlobalScale = tool.StringTo<float>(args[i + 1]);
+        else if (arg == "-mousespeed" && hasValue)
+            mMouseSpeed = 100.0f / tool.StringTo<float>(args[i + 1]);
+        else if (arg == "-version")
+        {
+            std::cout << "Version: 1.0" << std::endl;
+            std::exit(0);
+        }
+        else if (arg == "-help")
+        {
+            std::cout << sHelpText << std::flush;
+            std::exit(0);
+        }
+    }
+}
+
+bool CSdlApp::GetVideoModes(int* w, int* h, int index)
+{
+    SDL_Rect** modes = SDL_ListModes(nullptr, SDL_FULLSCREEN | SDL_HWSURFACE);
+    if (modes == nullptr)
+    {
+        std::cout << "No modes available!" << std::endl;
+        return false;
+    }
+    if (modes == reinterpret_cast<SDL_Rect**>(-1))
+        return false;
+    for (int i = 0; i < index; ++i)
+    {
+        if (modes[i] == nullptr)
+            return false;
+    }
+    if (modes[index] == nullptr)
+        return false;
+    *w = modes[index]->w;
+    *h = modes[index]->h;
+    return true;
+}
+
+bool CSdlApp::InitScreen()
+{
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    const int bits = info != nullptr && info->vfmt != nullptr ? info->vfmt->BitsPerPixel : 0;
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    if (mFullScreen)
+    {
+        int w = 0;
+        int h = 0;
+        if (GetVideoModes(&w, &h, 0))
+        {
+            mWidth = w;
+            mHeight = h;
+            std::cout << "Setting Mode to " << w << "x" << h << " Bits:" << bits << std::endl;
+        }
+        else if (mWidth <= 0 || mHeight <= 0)
+        {
+            // No usable mode list: take the desktop size SDL reports, else a safe default.
+            const bool desktopKnown = info != nullptr && info->current_w > 0 && info->current_h > 0;
+            mWidth = desktopKnown ? info->current_w : sFallbackWidth;
+            mHeight = desktopKnown ? info->current_h : sFallbackHeight;
+        }
+    }
+
+    if (mWidth < 1280)
+        gGlobalScale = static_cast<float>(mWidth) / 1280.0f;
+
+    const Uint32 flags = mFullScreen ? (SDL_OPENGL | SDL_FULLSCREEN) : SDL_OPENGL;
+    mScreen = SDL_SetVideoMode(mWidth, mHeight, 0, flags);
+    SetResolution(mWidth, mHeight);
+    mOpenGL.SetViewport(mWidth, mHeight);
+
+    bool ok = true;
+    if (mScreen == nullptr)
+    {
+        std::cout << "Fehler beim Umschalten der Auflösung " << mWidth << "*" << mHeight << ":" << SDL_GetError()
+                  << std::endl;
+        ok = false;
+    }
+    InitGame();
+    return ok;
+}
+
+void CSdlApp::MainLoop()
+{
+    for (;;)
+        PacedPass();
+}
+
+int CSdlApp::RemainingDelay(Uint32 t0, Uint32 now)
+{
+    const int remaining = static_cast<int>(t0 + sFramePeriodMs - now);
+    return remaining > 0 ? remaining : 0;
+}
+
+void CSdlApp::PacedPass()
+{
+    const Uint32 t0 = SDL_GetTicks();
+    EventLoop();
+    GameLoop();
+    const int remaining = RemainingDelay(t0, SDL_GetTicks());
+    if (remaining > 0)
+        SDL_Delay(static_cast<Uint32>(remaining));
+}
+
+void CSdlApp::Quit()
+{
+    FinishGame();
+    SDL_Quit();
+    std::exit(0);
+}
+
+void CSdlApp::EventLoop()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        switch (event.type)
+        {
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_ESCAPE)
+            {
+                if (!ParseKeys(SDLK_ESCAPE, true))
+                    Quit();
+            }
+            else
+                ParseKeys(event.key.keysym.sym, true);
+            break;
+        case SDL_KEYUP:
+            ParseKeys(event.key.keysym.sym, false);
+            break;
+        case SDL_MOUSEMOTION:
+            ParseMouseRel(event.motion.xrel, event.motion.yrel);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT)
+                ParseKeys(SDLK_DELETE, true);
+            else if (event.button.button == SDL_BUTTON_RIGHT)
+                ParseKeys(SDLK_UP, true);
+            else if (event.button.button == SDL_BUTTON_MIDDLE)
+                ParseKeys(SDLK_DOWN, true);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_RIGHT)
+                ParseKeys(SDLK_UP, false);
+            else if (event.button.button == SDL_BUTTON_MIDDLE)
+                ParseKeys(SDLK_DOWN, false);
+            break;
+        case SDL_QUIT:
+            Quit();
+        default:
+            break;
+        }
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <SDL.h>
+#include <string>
+#include <vector>
+
+#include "app/COpenGL.h"
+
+// The reusable application shell: SDL with an OpenGL window, the command line,
+// the 20 ms main loop and the dispatch of SDL events to the virtual handlers.
+// NOTE: no virtual destructor; the one game object lives on main's stack.
+class CSdlApp
+{
+public:
+    CSdlApp();
+    CSdlApp(const CSdlApp&) = delete;
+    CSdlApp& operator=(const CSdlApp&) = delete;
+
+    // Swaps the buffers after one GameLoop (not used by MainLoop).
+    virtual void Timer();
+    // One whole frame including the buffer swap.
+    virtual void GameLoop();
+    // Loads the game's resources once the screen is open.
+    virtual void InitGame();
+    // Last call before the process ends.
+    virtual void FinishGame();
+    // A key went down or up; false asks the frame to quit.
+    virtual bool ParseKeys(SDLKey key, bool down);
+    // Relative mouse motion.
+    virtual void ParseMouseRel(int dx, int dy);
+    // The playfield size, told once before InitGame.
+    virtual void SetResolution(int w, int h);
+
+    // Starts SDL video and audio and hides the cursor; false (after a message) on failure.
+    bool Init();
+    // Reads the options from the program's arguments (argv[0] is the program name).
+    void ParseArgs(int argc, char** argv);
+    // Reads the options from one blank-separated line.
+    void ParseWinArgs(const char* line);
+    // Evaluates a list of options in order; -help and -version end the process.
+    void ParseArgVec(const std::vector<std::string>& args);
+    // Opens the video mode, then calls SetResolution and InitGame; false without a surface.
+    bool InitScreen();
+    // The full-screen mode at index of SDL's list; false when there is no usable list.
+    bool GetVideoModes(int* w, int* h, int index);
+    // The frame-paced loop; never returns.
+    [[noreturn]] void MainLoop();
+    // Drains SDL's event queue once and dispatches every event.
+    void EventLoop();
+    // One pass of the main loop: events, one frame, then sleep for the rest of 20 ms.
+    void PacedPass();
+    // Milliseconds to sleep after a pass that started at t0 when it is now; 0 if late.
+    static int RemainingDelay(Uint32 t0, Uint32 now);
+
+    SDL_Surface* mScreen = nullptr;
+    int mWidth = 0;
+    int mHeight = 0;
+    float mMouseSpeed = 10.0f;
+    COpenGL mOpenGL;
+    bool mFullScreen = false;
+
+protected:
+    // Ends the process through FinishGame, SDL_Quit and exit(0).
+    [[noreturn]] void Quit();
+};

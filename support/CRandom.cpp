@@ -1,0 +1,20 @@
+#include "support/CRandom.h"
+
+#include <cstdlib>
+
+double CRandom::Get01()
+{
+    return static_cast<double>(rand()) * 4.656612873077393e-10;
+}
+
+int CRandom::GetInt(int low, int high)
+{
+    const double range = static_cast<double>(high) - static_cast<double>(low) + 1.0;
+    return static_cast<int>(Get01() * range + static_cast<double>(low));
+}
+
+float CRandom::Get(float low, float high)
+{
+    const double l = low;
+    return static_cast<float>(l + Get01() * (static_cast<double>(high) - l));
+}
