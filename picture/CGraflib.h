@@ -1,0 +1,82 @@
+#pragma once
+
+#include "picture/CDataRect.h"
+#include "picture/CGraflibException.h"
+#include "picture/CPixel24.h"
+#include "picture/SFileReadInfo.h"
+#include "picture/SScaleParams.h"
+
+class CFileIO;
+
+// The abstract picture: a pixel block plus the file operations each format
+// implements and in-place conversions. Free of any display state.
+class CGraflib : public CDataRect
+{
+public:
+    // Loads the named file (or the picture inside info's open file); a block held before is not released.
+    virtual bool Read(const char* name, SFileReadInfo* info) = 0;
+    // Stores the picture into file if given and open, else into a new file of that name.
+    virtual int Write(const char* name, CFileIO* file) = 0;
+    // Starts reading row by row; false when the format cannot.
+    virtual bool OpenReadLine(const char* name) = 0;
+    // Reads the next row into row.
+    virtual void ReadLine(void* row) = 0;
+    // Ends reading row by row.
+    virtual void CloseReadLine() = 0;
+    // Starts writing row by row with the fields as header.
+    virtual bool OpenWriteLine(const char* name) = 0;
+    // Writes the next row from row.
+    virtual void WriteLine(void* row) = 0;
+    // Ends writing row by row.
+    virtual void CloseWriteLine() = 0;
+
+    // Releases nothing (the owner frees mData and mPalette); virtual so that
+    // deleting a reader through this class is well defined.
+    virtual ~CGraflib() = default;
+
+    // Does nothing.
+    void ShowInfo();
+    // Writes the code's text, " File=", the exception's text and a line end to standard output.
+    void ShowError(CGraflibException e);
+
+    // Turns the picture upside down.
+    void Yflip();
+    // Exchanges byte 0 and byte 2 of every 3-byte pixel.
+    void SwapRedBlue();
+    // Exchanges the bytes of each 16-bit pixel; reports other depths on standard output.
+    void SwapWords();
+    // Exchanges the bytes of count 16-bit words at data.
+    void SwapWords(void* data, int count);
+    // Subtracts 0x8000 modulo 65536 from every 16-bit word of the block.
+    void ShiftWordsSigned();
+    // Adds 0x8000 modulo 65536 to every 16-bit word: undoes ShiftWordsSigned.
+    void ShiftWordsUnsigned();
+    // 24 bits: three new planes of mWidth x mHeight bytes (the caller's); other depths: nothing.
+    void SplitBitplanes(char** first, char** second, char** third);
+    // 24 bits: replaces the block by the interleaved planes; other depths: nothing.
+    void JoinBitplanes(char* first, char* second, char* third);
+    // 24-bit picture plus an 8-bit alpha picture of the same size: becomes 32 bits.
+    bool InterleaveAlpha(CGraflib* alpha);
+    // Quarter turn counter-clockwise as seen on screen; width and height exchange.
+    void Rotate90();
+
+    // Averages 2x2 blocks of one channel of two rows (rowOffset bytes apart) into out.
+    void DownScaleLine2(void* rows, void* out, int pixels, int rowOffset, int channel);
+    // The same for every channel, pixels = mWidth.
+    void DownScaleLine2(void* rows, void* out, int rowOffset);
+    // Averages 4x4 blocks of one channel of four 24-bit rows into out.
+    void DownScaleLine4(void* rows, void* out, int pixels, int rowOffset, int channel);
+    // The same for the three channels, pixels = mWidth.
+    void DownScaleLine4(void* rows, void* out, int rowOffset);
+    // Streams a half-size copy of the source file into the target file; false if either side cannot open.
+    bool CopyScaled2(CGraflib* target, const char* sourceName, const char* targetName);
+    // Shrinks the picture in place with a box filter; returns the new block, null on failure.
+    unsigned char* DownScaleFix2(int newWidth, int newHeight);
+
+    // One-channel box filter of the whole picture into destination.
+    template <int N, class TAcc, class TPixel>
+    void DownScalePicture(TPixel* destination, int newWidth, int newHeight);
+    // One multi-channel destination pixel (x, y), stored at params->mDest.
+    template <int N, class TAcc, class TPixel>
+    void GetScaledPicturePixel(SScaleParams<N, TPixel>* params, int x, int y);
+};
