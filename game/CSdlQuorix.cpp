@@ -1,10 +1,373 @@
 #include "game/CSdlQuorix.h"
 
 #include <SDL_opengl.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "support/CException.h"
+#include "units/CBaitUnit.h"
+#include "units/CEnemyUnit.h"
+#include "units/CVectorShot.h"
+
+// Sound numbers are load indices.
+static const int sSoundShot = 2;
+// Beats 3 to 13; a game starts with the first one.
+static const int sFirstBeat = 3;
+static const int sLastBeat = 13;
+
+static const char* const sSoundFiles[] = {
+    "files/sounds/explosion1.wav", "files/sounds/explosion2.wav", "files/sounds/schuss2.wav",
+    "files/sounds/1_y.wav",        "files/sounds/2_y.wav",        "files/sounds/3_y.wav",
+    "files/sounds/4_y.wav",        "files/sounds/4_y.wav",        "files/sounds/5_y.wav",
+    "files/sounds/6_y.wav",        "files/sounds/7_y.wav",        "files/sounds/8_y.wav",
+    "files/sounds/9_y.wav",        "files/sounds/10_y.wav"};
+
+static const int sGameOverFrames = 250;
+// Colour of the high score under the title picture.
+static const float sHighScoreColour[4] = {1.0f, 0.4f, 0.4f, 0.6f};
+
+CSdlQuorix::CSdlQuorix()
+{
+    mContext.mMinX = 0.0f;
+    mContext.mMinY = 0.0f;
+    mContext.mMaxX = 0.0f;
+    mContext.mMaxY = 0.0f;
+    mContext.mEnemySpeed = 2.2f;
+    mContext.mPlayers = nullptr;
+    mContext.mPlayerCount = 0;
+    mContext.mBaitList = nullptr;
+    mContext.mShooter = nullptr;
+    mContext.mShotPause = 25;
+    mContext.mBaitLost = 0;
+}
+
+// Units, debris and shapes are the game's; the process normally ends by exit()
+// without this, but tests build and drop game objects freely.
+CSdlQuorix::~CSdlQuorix()
+{
+    for (TUnitList* list : {&mEnemies, &mBaits, &mShots, &mEnemyShots, &mExplosions})
+        ClearList(*list);
+    for (CDebrisUnit* debris : mDebris)
+        delete debris;
+    mDebris.clear();
+    for (CVectorShape* shape : mShapes)
+        delete shape;
+    mShapes.clear();
+}
+
+void CSdlQuorix::SetResolution(int w, int h)
+{
+    mContext.mMinX = 0.0f;
+    mContext.mMinY = 0.0f;
+    mContext.mMaxX = static_cast<float>(w);
+    mContext.mMaxY = static_cast<float>(h);
+    gGlobalWindowHeight = h;
+    mResolutionSet = true;
+}
+
+void CSdlQuorix::OpenAudio()
+{
+    // The mixer has printed why; a start-up failure ends with a failure status.
+    if (!mSound.InitAudio())
+        std::exit(1);
+}
+
+void CSdlQuorix::LoadSounds()
+{
+    for (const char* file : sSoundFiles)
+        mSound.LoadWav(file);
+}
+
+// The texture loader ends the process with a success status when a file cannot
+// be read; a missing picture is a start-up failure, so it is caught here first.
+static void sRequirePicture(const char* path)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+    {
+        std::cout << "***** Datei nicht gefunden: " << path << std::endl;
+        std::exit(1);
+    }
+    std::fclose(file);
+}
+
+void CSdlQuorix::LoadPictures()
+{
+    sRequirePicture("files/quorix.png");
+    mTitlePatch.LoadTexture("files/quorix.png", nullptr);
+    sRequirePicture("files/gameover.png");
+    mGameOverPatch.LoadTexture("files/gameover.png", nullptr);
+}
+
+void CSdlQuorix::InitGame()
+{
+    OpenAudio();
+    LoadSounds();
+    LoadPictures();
+    ReadHighScore();
+    mSound.StartPlaying();
+}
 
 void CSdlQuorix::GameLoop()
 {
-    glClear(GL_COLOR_BUFFER_BIT);
-    mOpenGL.StartProjectionView();
+    Draw2DObjects();
     SDL_GL_SwapBuffers();
+}
+
+void CSdlQuorix::FinishGame()
+{
+    mSound.Finish();
+}
+
+void CSdlQuorix::Draw2DObjects()
+{
+    // 1. Nothing at all before the window size is known.
+    if (!mResolutionSet)
+        return;
+
+    // 2. Clear; white once after a ship exploded.
+    if (mFlash)
+    {
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        mFlash = false;
+    }
+    else
+        glClear(GL_COLOR_BUFFER_BIT);
+
+    // 3.
+    mOpenGL.StartProjectionView();
+
+    // 4. The shapes are read in the first frame, when the scale is final.
+    if (!mShapesLoaded)
+        InitEnemies();
+
+    // 5.
+    glEnable(GL_LINE_SMOOTH);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glLineWidth(1.0f);
+
+    // 6. The players are drawn before they move: their hit outlines are those of this drawing.
+    for (int i = 0; i < mContext.mPlayerCount; ++i)
+        mPlayers[i].Draw(0);
+
+    // 7., 8.
+    RunPlayers();
+    RunUnits();
+
+    // 9., 10., 11., 12.
+    DrawEnemies();
+    DrawDebris();
+    TestAvoid();
+    TestEnemyShoot();
+
+    // 13. State display.
+    if (mGameState == EGAME_WAIT)
+    {
+        DrawCenterPatch(&mTitlePatch);
+        DrawCenterHighScore(sHighScoreColour);
+    }
+    else if (mGameState == EGAME_OVER)
+    {
+        DrawCenterPatch(&mGameOverPatch);
+        --mGameOverCount;
+        if (mGameOverCount == 0)
+            GotoWaitStatus();
+    }
+
+    // 14. A bait was carried off: the beat follows the bait count.
+    if (mContext.mBaitLost != 0)
+    {
+        const int baits = static_cast<int>(mBaits.size());
+        mContext.mBaitLost = 0;
+        mSound.NewMusic(sLastBeat - baits);
+        if (mBaits.empty())
+        {
+            if (mGameState == EGAME_PLAY)
+            {
+                mGameState = EGAME_OVER;
+                mGameOverCount = sGameOverFrames;
+                if (mScore[0] > mHighScore)
+                {
+                    mHighScore = mScore[0];
+                    WriteHighScore();
+                }
+                if (mScore[1] > mHighScore)
+                {
+                    mHighScore = mScore[1];
+                    WriteHighScore();
+                }
+            }
+            else
+                GotoWaitStatus();
+            mContext.mPlayerCount = 0;
+        }
+    }
+
+    // 15. Waves follow each other in every state.
+    if (mEnemies.empty())
+    {
+        BonusScore();
+        NewAttackWave(false);
+    }
+
+    // 16.
+    if (mContext.mShotPause > 0)
+        --mContext.mShotPause;
+
+    // 17.
+    glDisable(GL_BLEND);
+}
+
+void CSdlQuorix::StartGame()
+{
+    mSound.PlayMusic(sFirstBeat);
+    mSound.NewMusic(sFirstBeat);
+    mGameState = EGAME_PLAY;
+    ClearList(mEnemies);
+    ClearList(mBaits);
+    InitBait();
+    NewAttackWave(true);
+    mScore[1] = 0;
+    mScore[0] = 0;
+}
+
+void CSdlQuorix::GotoWaitStatus()
+{
+    mContext.mPlayerCount = 0;
+    mGameState = EGAME_WAIT;
+    mSound.StopMusic();
+    ClearList(mEnemies);
+    ClearList(mBaits);
+    NewAttackWave(true);
+    InitBait();
+    mContext.mPlayerCount = 0;
+}
+
+void CSdlQuorix::RunPlayers()
+{
+    for (int i = 0; i < mContext.mPlayerCount; ++i)
+        mPlayers[i].Run(&mContext);
+}
+
+void CSdlQuorix::RunUnits()
+{
+    for (TUnitList* list : {&mEnemies, &mShots, &mEnemyShots, &mBaits})
+    {
+        for (CVectorUnit* unit : *list)
+            unit->Run(&mContext);
+    }
+}
+
+void CSdlQuorix::RemoveInactive(TUnitList& list)
+{
+    std::vector<CVectorUnit*> removed;
+    for (CVectorUnit* unit : list)
+    {
+        if (unit->mStatus == EUNITSTATUS_REMOVE)
+            removed.push_back(unit);
+    }
+    for (CVectorUnit* unit : removed)
+    {
+        list.remove(unit);
+        delete unit;
+    }
+}
+
+void CSdlQuorix::ClearList(TUnitList& list)
+{
+    for (CVectorUnit* unit : list)
+        unit->mStatus = EUNITSTATUS_REMOVE;
+    RemoveInactive(list);
+}
+
+bool CSdlQuorix::ParseKeys(SDLKey key, bool down)
+{
+    CPlayerUnit& first = mPlayers[0];
+    CPlayerUnit& second = mPlayers[1];
+    switch (key)
+    {
+    case SDLK_LEFT:
+        first.mTurnLeft = down;
+        first.mTurnSpeed = 0.9f;
+        break;
+    case SDLK_RIGHT:
+        first.mTurnRight = down;
+        first.mTurnSpeed = 0.9f;
+        break;
+    case SDLK_UP:
+        first.mThrust = down;
+        break;
+    case SDLK_DOWN:
+        first.mReverse = down;
+        break;
+    case SDLK_a:
+        second.mTurnLeft = down;
+        second.mTurnSpeed = 0.9f;
+        break;
+    case SDLK_d:
+        second.mTurnRight = down;
+        second.mTurnSpeed = 0.9f;
+        break;
+    case SDLK_w:
+        second.mThrust = down;
+        break;
+    case SDLK_s:
+        second.mReverse = down;
+        break;
+    case SDLK_DELETE:
+        if (down)
+            Shot(0);
+        break;
+    case SDLK_TAB:
+        if (down)
+            Shot(1);
+        break;
+    case SDLK_1:
+    case SDLK_2:
+        // Games start when the key is released, in any state.
+        if (!down)
+        {
+            mContext.mPlayerCount = key == SDLK_1 ? 1 : 2;
+            StartGame();
+        }
+        break;
+    case SDLK_ESCAPE:
+        if (down)
+        {
+            if (mGameState != EGAME_PLAY)
+                return false;
+            GotoWaitStatus();
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CSdlQuorix::ParseMouseRel(int dx, int /*dy*/)
+{
+    const float turn = std::pow(static_cast<float>(std::abs(dx)), 1.1f) / mMouseSpeed;
+    mPlayers[0].AddRotation(dx >= 0 ? -turn : turn);
+}
+
+void CSdlQuorix::Shot(int player)
+{
+    CPlayerUnit& ship = mPlayers[player];
+    if (ship.mRespawnCount != 0)
+        return;
+    CVectorShot* shot = new CVectorShot();
+    mShots.push_back(shot);
+    shot->SetPosition(ship.mParams.mX, ship.mParams.mY);
+    shot->mVelocity.x = 20.0f * ship.mParams.mSin;
+    shot->mVelocity.y = -20.0f * ship.mParams.mCos;
+    shot->SetShotColor(1.0f, 1.0f, 1.0f, 1.0f);
+    shot->mOwner = player;
+    mSound.PlayWav(sSoundShot);
 }

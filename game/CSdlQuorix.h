@@ -1,10 +1,166 @@
 #pragma once
 
-#include "app/CSdlApp.h"
+#include <list>
+#include <string>
+#include <vector>
 
-// The game object. For now a thin frame that clears the screen every frame.
+#include "app/CSdlApp.h"
+#include "graphics/CGL_Patch2d.h"
+#include "shapes/CVectorShape.h"
+#include "sound/CSdlSound.h"
+#include "units/CDebrisUnit.h"
+#include "units/CPlayerUnit.h"
+#include "units/CVectorUnit.h"
+
+// The three states of the game.
+enum EGameState
+{
+    EGAME_WAIT = 0, // title picture, high score and a demonstration wave without players
+    EGAME_OVER = 1, // game-over picture for a fixed number of frames
+    EGAME_PLAY = 2  // a game with one or two players
+};
+
+// The game: owns every unit, the shapes, the scores, the two pictures and the
+// sound mixer, and runs one whole frame (logic and drawing) per main-loop pass.
+// The fields are public so that tests can set up and inspect a frame directly.
 class CSdlQuorix : public CSdlApp
 {
 public:
+    using TUnitList = std::list<CVectorUnit*>;
+
+    CSdlQuorix();
+    ~CSdlQuorix();
+    CSdlQuorix(const CSdlQuorix&) = delete;
+    CSdlQuorix& operator=(const CSdlQuorix&) = delete;
+
+    // Frame overrides.
+    // One whole frame, then the buffer swap.
     void GameLoop() override;
+    // Opens audio, loads the samples, the pictures and the high score, starts audio.
+    void InitGame() override;
+    // Closes the audio device.
+    void FinishGame() override;
+    // Keys of both players, game starts and Escape; false asks the frame to quit.
+    bool ParseKeys(SDLKey key, bool down) override;
+    // Horizontal mouse motion turns the first ship.
+    void ParseMouseRel(int dx, int dy) override;
+    // The playfield becomes the window.
+    void SetResolution(int w, int h) override;
+
+    // Start-up pieces of InitGame, in its order.
+    // Opens the audio device; ends the process when that fails.
+    void OpenAudio();
+    // Loads the fourteen samples so that the load index is the sound number.
+    void LoadSounds();
+    // Loads the title and game-over pictures; a missing one ends the process.
+    void LoadPictures();
+
+    // Frame and states.
+    // The frame's seventeen steps.
+    void Draw2DObjects();
+    // Begins a game with the player count already set in the context.
+    void StartGame();
+    // Back to the title with a fresh demonstration wave and bait.
+    void GotoWaitStatus();
+    // Runs the taking-part players for one frame.
+    void RunPlayers();
+    // Runs enemies, shots, enemy shots and bait for one frame.
+    void RunUnits();
+    // Deletes every unit of the list whose status is remove, keeping the others' order.
+    void RemoveInactive(TUnitList& list);
+    // Deletes every unit of the list.
+    void ClearList(TUnitList& list);
+
+    // Input.
+    // Fires one shot for player 0 or 1 unless that ship is waiting to come back.
+    void Shot(int player);
+
+    // Waves.
+    // First-frame set-up: shapes, players, digits, first wave and bait.
+    void InitEnemies();
+    // Appends ten bait units in their fixed pattern around the centre.
+    void InitBait();
+    // Appends one wave from the level table; restart resets counter, speed and enemies first.
+    void NewAttackWave(bool restart);
+
+    // Hits, crashes and scoring.
+    // Player shots against one freshly drawn enemy; appends the hit position.
+    bool ShotHit(CVectorUnit* enemy, std::vector<CVector2<float>>* hits);
+    // Taking-part live players against one freshly drawn unit.
+    bool TestCrash(CVectorUnit* unit);
+    // Player 0 against player 1.
+    bool TestPlayerCrash();
+    // Enemy shots against the players.
+    void EnemyShotHit();
+    // Enemy shots against players, then the shot an enemy asked for.
+    void TestEnemyShoot();
+    // Fires one red shot from the enemy along its heading.
+    void ShotEnemy(CVectorUnit* enemy);
+    // The earlier enemy of a close pair dodges.
+    void TestAvoid();
+    // Everything that follows a hit on a ship.
+    void PlayerExplodes(int player);
+    // Adds a debris cloud.
+    void NewDebris(float x, float y, int amount, const float* colour, const CVector2<float>& velocity);
+    // The end-of-wave bonus for the bait left.
+    void BonusScore();
+
+    // Playfield and score display.
+    // Draws all unit lists with their hit tests, cleans up, draws scores and level.
+    void DrawEnemies();
+    // Draws one list; flag 1 runs the shot test, flag 2 the crash test on each unit.
+    void DrawUnitList(TUnitList& list, int flags);
+    // Draws the vertex points of each unit of the list.
+    void DrawUnitPoints(TUnitList& list);
+    // Draws the debris clouds and deletes burnt-out ones.
+    void DrawDebris();
+    // Draws a score right-aligned in a six-digit field.
+    void DrawScore(int x, int value, const float* colour);
+    // Draws the zooming level number.
+    void DrawLevel();
+    // Number of characters of the value written in decimal (a minus sign counts).
+    int Digits(int value);
+    // Draws the high score centred just above the bottom edge.
+    void DrawCenterHighScore(const float* colour);
+    // Draws a picture centred on the playfield.
+    void DrawCenterPatch(CGL_Patch2d* patch);
+
+    // High score file.
+    // Reads "hiscore.txt" if it exists and begins with a number.
+    void ReadHighScore();
+    // Replaces "hiscore.txt" with the high score; the old file survives a failed write.
+    void WriteHighScore();
+
+    // Shape file reading (defined with the shape reader).
+    // Appends the shapes of the file to mShapes; throws CException when it cannot be opened.
+    void ReadShapes(const char* fileName);
+    // Appends the vertices of an SVG line-to path to poly.
+    void ParseSvg(std::string& path, CPolylineObject* poly, int mirror);
+    // The first shape of that name; throws CException when there is none.
+    CVectorShape* FindShape(const char* name);
+
+    bool mResolutionSet = false;
+    SGameContext mContext;
+    int mGameState = EGAME_WAIT;
+    CPlayerUnit mPlayers[2];
+    int mScore[2] = {0, 0};
+    int mHighScore = 0;
+    int mLevel = 0;
+    TUnitList mEnemies;
+    TUnitList mBaits;
+    TUnitList mShots;
+    TUnitList mEnemyShots;
+    TUnitList mExplosions;
+    std::list<CVectorShape*> mShapes;
+    std::list<CDebrisUnit*> mDebris;
+    bool mShapesLoaded = false;
+    CVectorUnit mDigits[10];
+    CGL_Patch2d mTitlePatch;
+    CGL_Patch2d mGameOverPatch;
+    CSdlSound mSound;
+    // NOTE: the game-over count and the level display start where nothing is shown.
+    int mGameOverCount = 0;
+    bool mFlash = false;
+    float mLevelZoom = 0.0f;
+    int mLevelDelay = 0;
 };
