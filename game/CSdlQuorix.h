@@ -6,6 +6,7 @@
 
 #include "app/CSdlApp.h"
 #include "graphics/CGL_Patch2d.h"
+#include "shapes/CPolylineObject.h"
 #include "shapes/CVectorShape.h"
 #include "sound/CSdlSound.h"
 #include "units/CDebrisUnit.h"
@@ -132,11 +133,12 @@ public:
     void WriteHighScore();
 
     // Shape file reading (defined with the shape reader).
-    // Appends the shapes of the file to mShapes; throws CException when it cannot be opened.
-    void ReadShapes(const char* fileName);
-    // Appends the vertices of an SVG line-to path to poly.
+    // Appends the shapes of a shape file to mShapes; throws CException (code 1 when
+    // the file cannot be opened, code 2 naming file and line when it is malformed).
+    void ReadShapes(const char* name);
+    // Appends the vertices of an "x,y L x,y ..." path to poly; mirror 1 negates x, 2 negates y.
     void ParseSvg(std::string& path, CPolylineObject* poly, int mirror);
-    // The first shape of that name; throws CException when there is none.
+    // The first shape named name exactly; throws CException code 0 "Shape not found:<name>".
     CVectorShape* FindShape(const char* name);
 
     bool mResolutionSet = false;
@@ -151,6 +153,7 @@ public:
     TUnitList mShots;
     TUnitList mEnemyShots;
     TUnitList mExplosions;
+    // Every shape read from the shape file, in the order the file finished them; owned.
     std::list<CVectorShape*> mShapes;
     std::list<CDebrisUnit*> mDebris;
     bool mShapesLoaded = false;
