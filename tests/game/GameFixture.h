@@ -1,0 +1,99 @@
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "game/CSdlQuorix.h"
+#include "tests/common/TempDir.h"
+#include "units/CEnemyUnit.h"
+
+// A working directory like a player's: the game's files/ beside whatever the
+// test writes there (hiscore.txt).
+class CGameDir : public CTempDir
+{
+public:
+    CGameDir() : CTempDir(true)
+    {
+        std::filesystem::create_directory_symlink(std::filesystem::path(QUORIX_SOURCE_DIR) / "files", mPath / "files");
+    }
+};
+
+// Enemies of one kind in the game's enemy list.
+inline int CountKind(const CSdlQuorix& game, EEnemyType type)
+{
+    int n = 0;
+    for (const CVectorUnit* unit : game.mEnemies)
+        n += static_cast<const CEnemyUnit*>(unit)->mType == type ? 1 : 0;
+    return n;
+}
+
+// The game without a screen: shapes, bait, the first demonstration wave and
+// the samples are there, but no window, no GL context and no open audio device
+// (the mixer can be pulled by hand with MixSounds).
+class CGameLogicTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO | SDL_INIT_NOPARACHUTE), 0) << SDL_GetError();
+        gGlobalScale = 1.0f;
+        mGame = std::make_unique<CSdlQuorix>();
+        mGame->SetResolution(1280, 1024);
+        mGame->LoadSounds();
+        ASSERT_EQ(mGame->mSound.SampleCount(), 14);
+        mGame->InitEnemies();
+    }
+    void TearDown() override
+    {
+        if (mGame)
+            mGame->FinishGame();
+        mGame.reset();
+        SDL_Quit();
+    }
+
+    CGameDir mDir;
+    std::unique_ptr<CSdlQuorix> mGame;
+};
+
+// The game as the program runs it: SDL, a real window with its OpenGL context
+// (Xvfb), the audio device on SDL's dummy driver, and the full start-up path.
+class CGameScreenTest : public ::testing::Test
+{
+protected:
+    void Open(int width, int height)
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_VIDEODRIVER", "x11", 0);
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "this test needs an X display (run it under Xvfb)";
+        gGlobalScale = 1.0f;
+        gGlobalLineWidth = 1.0f;
+        mGame = std::make_unique<CSdlQuorix>();
+        ASSERT_TRUE(mGame->Init());
+        mGame->mFullScreen = false;
+        mGame->mWidth = width;
+        mGame->mHeight = height;
+        ASSERT_TRUE(mGame->InitScreen());
+    }
+    void SetUp() override { Open(800, 600); }
+    void TearDown() override
+    {
+        if (mGame)
+            mGame->FinishGame();
+        mGame.reset();
+        SDL_Quit();
+    }
+    // Whole frames as the main loop runs them, without the pacing.
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            mGame->GameLoop();
+    }
+
+    CGameDir mDir;
+    std::unique_ptr<CSdlQuorix> mGame;
+};

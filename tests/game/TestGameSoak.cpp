@@ -1,0 +1,62 @@
+// The demonstration left to run on its own for a long time, unthrottled, in a
+// real window: nothing may leak or grow, and it must keep starting over.
+#include <malloc.h>
+
+#include <cstddef>
+
+#include "tests/game/GameFixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+static std::size_t sHeapInUse()
+{
+    return __sanitizer_get_current_allocated_bytes();
+}
+#else
+static std::size_t sHeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+#endif
+
+namespace
+{
+
+TEST_F(CGameScreenTest, DemonstrationRuns20000FramesWithFlatMemory)
+{
+    const int frames = 20000;
+    const int warmUp = 2000;
+    std::size_t firstHalfPeak = 0;
+    std::size_t secondHalfPeak = 0;
+    int restarts = 0;
+    int beatChanges = 0;
+    std::size_t mostUnits = 0;
+    for (int i = 0; i < frames; ++i)
+    {
+        const int level = mGame->mLevel;
+        const std::size_t baits = mGame->mBaits.size();
+        mGame->GameLoop();
+        SDL_PumpEvents();
+        restarts += mGame->mLevel < level ? 1 : 0;
+        beatChanges += mGame->mBaits.size() < baits ? 1 : 0;
+        ASSERT_EQ(mGame->mGameState, EGAME_WAIT);
+        ASSERT_EQ(mGame->mContext.mPlayerCount, 0);
+        ASSERT_LE(mGame->mBaits.size(), 10u);
+        mostUnits = std::max(mostUnits, mGame->mEnemies.size() + mGame->mBaits.size() + mGame->mEnemyShots.size() +
+                                            mGame->mShots.size() + mGame->mExplosions.size());
+        if (i >= warmUp)
+        {
+            std::size_t& peak = i < (warmUp + frames) / 2 ? firstHalfPeak : secondHalfPeak;
+            peak = std::max(peak, sHeapInUse());
+        }
+    }
+    EXPECT_GE(restarts, 2) << "the demonstration loses all its bait and starts over";
+    EXPECT_GE(beatChanges, 20);
+    EXPECT_LE(mostUnits, 100u);
+    // The demonstration repeats itself: the later frames need no more memory than the earlier ones.
+    EXPECT_LE(secondHalfPeak, firstHalfPeak + 64 * 1024) << "first half " << firstHalfPeak << " bytes";
+    RecordProperty("restarts", restarts);
+    RecordProperty("heap_peak_bytes", static_cast<int>(secondHalfPeak));
+}
+
+} // namespace
