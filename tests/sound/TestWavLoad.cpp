@@ -99,6 +99,8 @@ TEST(WavLoad, ResamplingKeepsTheTimeScaleOfTheSignal)
         for (std::size_t j = 0; j < out.size() / 2; ++j)
         {
             const double t = static_cast<double>(j) * rate / 44100.0;
+            if (t > frames - 1)
+                break;  // past the last input frame the end value is held
             const int left = static_cast<int>(t * step - 20000);
             const int right = static_cast<int>(20000 - t * step);
             worst = std::max({worst, std::abs(out[2 * j] - left), std::abs(out[2 * j + 1] - right)});
