@@ -22,4 +22,10 @@ public:
     SDL_AudioSpec mSpec{};  // format the file was stored in, as the WAV loader reported it
     Uint32 mLen = 0;        // length of the data in bytes, a whole number of stereo frames
     Uint8* mBuf = nullptr;  // the data, null until loaded; released with SDL_FreeWAV
+
+private:
+    // Turns the data into 16-bit little-endian stereo at the file's own rate.
+    bool ConvertFormat();
+    // Resamples 16-bit stereo data from the file's rate to 44100 Hz.
+    bool ConvertRate();
 };

@@ -1,0 +1,637 @@
+#include "graphics/CGL_Texture.h"
+
+#include <GL/glext.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "picture/CGraflib.h"
+#include "picture/CGraflibPng.h"
+#include "picture/CGraflibTga.h"
+#include "support/CException.h"
+#include "support/CFileIO.h"
+#include "support/GlobalDebug.h"
+
+// The reader types of the six-argument transparent loader: 7 means "no alpha picture".
+static const int sNoAlphaType = 7;
+
+static const char* const sColourMissingText = "CGL_Texture::LoadTransparentTexture Texture nicht gefunden";
+static const char* const sAlphaMissingText = "Alpha-Texture not Found";
+static const char* const sSizeMismatchText = "Alpha-Textur und Grafik verschieden gro?";
+static const char* const sDepthText = "CGL_Texture: unsupported bit depth";
+
+STextureParams* GetStandardParams(STextureParams* params)
+{
+    static STextureParams stdtp; // NOLINT(readability-identifier-naming): the shared default record's own name
+    return params != nullptr ? params : &stdtp;
+}
+
+// A new reader with zeroed picture fields for a PNG or TGA type, else null.
+static CGraflib* sNewReader(int type)
+{
+    if (type == EFILETYPE_PNG)
+        return new CGraflibPng();
+    if (type == EFILETYPE_TGA)
+        return new CGraflibTga();
+    return nullptr;
+}
+
+// Frees the picture's blocks and the reader itself.
+static void sFreePicture(CGraflib* picture)
+{
+    if (picture == nullptr)
+        return;
+    delete[] picture->mData;
+    delete[] picture->mPalette;
+    picture->mData = nullptr;
+    picture->mPalette = nullptr;
+    delete picture;
+}
+
+// Reads a picture and checks that it holds pixels; the PNG reader's exception counts as failure.
+static bool sReadPicture(CGraflib* picture, const char* path, SFileReadInfo* info)
+{
+    bool ok = false;
+    try
+    {
+        ok = picture->Read(path, info);
+    }
+    catch (const CGraflibException&)
+    {
+        ok = false;
+    }
+    return ok && picture->mData != nullptr && picture->mWidth > 0 && picture->mHeight > 0;
+}
+
+// A picture read into a buffer that the caller supplied gets its own copy, so that the
+// conversions that replace the block, and the final release, never free the caller's memory.
+static void sDetachCallerBuffer(CGraflib* picture, const SFileReadInfo* info)
+{
+    if (info == nullptr || info->mBuffer == nullptr || picture->mData != info->mBuffer)
+        return;
+    const std::size_t bytes = static_cast<std::size_t>(picture->mWidth) * picture->mHeight * (picture->mBits / 8);
+    unsigned char* own = new unsigned char[bytes];
+    std::memcpy(own, picture->mData, bytes);
+    picture->mData = own;
+}
+
+// glTexImage2D of tightly packed rows: the unpack alignment is 1 for the upload and restored after.
+static void sUpload(GLint internalFormat, GLenum format, int width, int height, const void* pixels)
+{
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+// Turns an 8- or 16-bit picture into 24 or 32 bits for the main loader: grey (or a TGA
+// colour table) to RGB, PNG grey+alpha to RGBA, TGA 5-5-5 words to RGB. False for other depths.
+static bool sWidenPicture(CGraflib* picture, int type)
+{
+    if (picture->mBits == 24 || picture->mBits == 32)
+        return true;
+    const std::size_t count = static_cast<std::size_t>(picture->mWidth) * picture->mHeight;
+    const unsigned char* src = picture->mData;
+    unsigned char* out = nullptr;
+    int bits = 24;
+    if (picture->mBits == 8)
+    {
+        out = new unsigned char[count * 3];
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            unsigned char* px = out + 3 * i;
+            if (picture->mPalette != nullptr)
+            {
+                // The colour table holds blue, green, red.
+                const unsigned char* entry = picture->mPalette + 3 * src[i];
+                px[0] = entry[2];
+                px[1] = entry[1];
+                px[2] = entry[0];
+            }
+            else
+            {
+                px[0] = px[1] = px[2] = src[i];
+            }
+        }
+    }
+    else if (picture->mBits == 16 && type == EFILETYPE_PNG)
+    {
+        bits = 32;
+        out = new unsigned char[count * 4];
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            out[4 * i] = out[4 * i + 1] = out[4 * i + 2] = src[2 * i];
+            out[4 * i + 3] = src[2 * i + 1];
+        }
+    }
+    else if (picture->mBits == 16)
+    {
+        out = new unsigned char[count * 3];
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const unsigned word = static_cast<unsigned>(src[2 * i]) | (static_cast<unsigned>(src[2 * i + 1]) << 8);
+            const unsigned channels[3] = {(word >> 10) & 31u, (word >> 5) & 31u, word & 31u};
+            for (int c = 0; c < 3; ++c)
+                out[3 * i + c] = static_cast<unsigned char>((channels[c] << 3) | (channels[c] >> 2));
+        }
+    }
+    else
+    {
+        return false;
+    }
+    delete[] picture->mData;
+    picture->mData = out;
+    picture->mBits = bits;
+    return true;
+}
+
+bool CGL_Texture::LoadTexture(const char* path, STextureParams* params)
+{
+    char checkpoint[32];
+    std::snprintf(checkpoint, sizeof checkpoint, "%s 0001", "LoadTexture");
+    GlobalShowOpenGLError(checkpoint);
+    GlobalDebug("CGL_Texture::LoadTexture START", 2);
+    GlobalDebug(path, 10);
+    STextureParams* tp = GetStandardParams(params);
+
+    CFileIO names;
+    const int type = names.GuessFileFormat(path);
+    if (type == EFILETYPE_PNG)
+        GlobalDebug("EFILETYPE_PNG START", 2);
+    CGraflib* picture = sNewReader(type);
+    if (type == EFILETYPE_PNG)
+        GlobalDebug("EFILETYPE_PNG OK", 2);
+    if (picture == nullptr)
+    {
+        // No reader for this type: nothing to read, so no texture is made.
+        std::stringstream text;
+        text << "LoadTexture" << ": Unbekanntes Grafikformat: " << path;
+        GlobalShowError(text);
+        return false;
+    }
+
+    GlobalDebug("Reading..", 10);
+    if (!sReadPicture(picture, path, nullptr))
+    {
+        std::cout << "***** Datei nicht gefunden: " << path << std::endl;
+        sFreePicture(picture);
+        mHandle = 0;
+        std::exit(0);
+    }
+
+    std::stringstream info;
+    info << "Graflib->mBits=" << picture->mBits << "\nW=" << picture->mWidth << " H=" << picture->mHeight;
+    GlobalDebug(info, 10);
+
+    if (!sWidenPicture(picture, type))
+    {
+        std::stringstream text;
+        text << "LoadTexture" << ": Unbekanntes Grafikformat: " << path;
+        GlobalShowError(text);
+        sFreePicture(picture);
+        return false;
+    }
+    GLenum format = GL_RGB;
+    if (picture->mBits == 32)
+    {
+        format = GL_RGBA;
+        GlobalDebug("Format=GL_RGBA", 10);
+    }
+
+    glGenTextures(1, &mHandle);
+    GlobalShowOpenGLError("LoadTexture");
+    glBindTexture(GL_TEXTURE_2D, mHandle);
+    GlobalShowOpenGLError("LoadTexture");
+    std::stringstream handle;
+    handle << "CGL_Texture::LoadTexture Texure handle=" << mHandle;
+    GlobalDebug(handle, 10);
+
+    if (!tp->mNoUpload)
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tp->mMagFilter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tp->mMinFilter);
+        SetClampMode();
+        SetAnisotropy();
+        sUpload(static_cast<GLint>(format), format, picture->mWidth, picture->mHeight, picture->mData);
+    }
+    mSizeX = picture->mWidth;
+    mSizeY = picture->mHeight;
+    mBits = picture->mBits;
+    sFreePicture(picture);
+    return true;
+}
+
+bool CGL_Texture::LoadTexture(CGraflib* picture, STextureParams* params)
+{
+    if (picture == nullptr)
+        return true;
+    STextureParams* tp = GetStandardParams(params);
+    // Only whole 24- and 32-bit pictures match the upload formats; anything else would be read past its end.
+    if (picture->mData == nullptr || picture->mWidth <= 0 || picture->mHeight <= 0 ||
+        (picture->mBits != 24 && picture->mBits != 32))
+        return false;
+    const GLenum format = picture->mBits == 32 ? GL_RGBA : GL_RGB;
+    glGenTextures(1, &mHandle);
+    glBindTexture(GL_TEXTURE_2D, mHandle);
+    if (!tp->mNoUpload)
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tp->mMagFilter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tp->mMinFilter);
+        SetClampMode();
+        SetAnisotropy();
+        sUpload(static_cast<GLint>(format), format, picture->mWidth, picture->mHeight, picture->mData);
+    }
+    mSizeX = picture->mWidth;
+    mSizeY = picture->mHeight;
+    mBits = picture->mBits;
+    return true;
+}
+
+void CGL_Texture::DeleteTexture()
+{
+    if (mHandle == 0)
+        return;
+    glDeleteTextures(1, &mHandle);
+    mHandle = 0;
+}
+
+CGraflib* CGL_Texture::CreateGraflibObject(const char* path, int* type)
+{
+    CFileIO names;
+    int found = names.GuessFileFormat(path);
+    CGraflib* picture = sNewReader(found);
+    if (picture == nullptr)
+    {
+        std::stringstream text;
+        text << "CreateGraflibObject" << "CGL_TextureU: unbekanntes Texturformat Dateiname: " << path;
+        GlobalShowError(text);
+        found = 0;
+    }
+    if (type != nullptr)
+        *type = found;
+    return picture;
+}
+
+void CGL_Texture::SetClampMode()
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void CGL_Texture::SetAnisotropy()
+{
+    // NOTE: the extension is assumed; without it both calls only raise a GL error flag.
+    GLfloat largest = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, largest);
+}
+
+// The filters, clamping and anisotropy that every upload shares, in the main loader's order.
+static void sSharedSetUp(CGL_Texture* texture, const STextureParams* tp)
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tp->mMagFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tp->mMinFilter);
+    texture->SetClampMode();
+    texture->SetAnisotropy();
+}
+
+int CGL_Texture::LoadTexture(const char* path, const char* alphaPath, STextureParams* params)
+{
+    GlobalDebug("CGL_Texture::LoadTexture Alpha START File=", path, 10);
+    STextureParams* tp = GetStandardParams(params);
+    int type = 0;
+    int alphaType = 0;
+    CGraflib* picture = CreateGraflibObject(path, &type);
+    CGraflib* alpha = alphaPath != nullptr ? CreateGraflibObject(alphaPath, &alphaType) : nullptr;
+    int result = 1;
+    try
+    {
+        if (picture == nullptr || !sReadPicture(picture, path, nullptr))
+            throw CException(0, path);
+        if (alphaPath != nullptr)
+        {
+            if (alpha == nullptr || !sReadPicture(alpha, alphaPath, nullptr))
+                throw CException(0, alphaPath);
+            if (!TestAlpha(alpha))
+                throw CException(1, nullptr);
+            // InterleaveAlpha wants 24 + 8 bits of one size; say which side is wrong.
+            if (picture->mBits != 24)
+                throw CException(0, path);
+            if (alpha->mBits != 8)
+                throw CException(0, alphaPath);
+            if (!picture->InterleaveAlpha(alpha))
+                throw CException(0, sSizeMismatchText);
+        }
+        else if (picture->mBits != 24)
+        {
+            throw CException(0, path);
+        }
+        DeleteTexture();
+        if (tp->mYflip)
+            picture->Yflip();
+        const GLenum format = alphaPath != nullptr ? GL_RGBA : GL_RGB;
+        glGenTextures(1, &mHandle);
+        glBindTexture(GL_TEXTURE_2D, mHandle);
+        if (!tp->mNoUpload)
+        {
+            sSharedSetUp(this, tp);
+            sUpload(static_cast<GLint>(format), format, picture->mWidth, picture->mHeight, picture->mData);
+        }
+        mSizeX = picture->mWidth;
+        mSizeY = picture->mHeight;
+        mBits = alphaPath != nullptr ? 32 : 24;
+    }
+    catch (const CException& e)
+    {
+        std::stringstream text;
+        if (e.mText != nullptr)
+            text << "***** Textur ladefehler:" << e.mText << " Num=" << e.mCode;
+        else
+            text << "***** Textur ladefehler Num=" << e.mCode;
+        GlobalDebug(text, 10);
+        if ((e.mCode == 0 && e.mText != nullptr) || e.mCode == 1)
+            GlobalShowError(text);
+        result = e.mCode == 1 ? 2 : 0;
+    }
+    sFreePicture(picture);
+    sFreePicture(alpha);
+    GlobalDebug("CGL_Texture::LoadTexture Alpha OK", 10);
+    return result;
+}
+
+int CGL_Texture::LoadTransparentTexture(const char* path, STextureParams* params)
+{
+    STextureParams* tp = GetStandardParams(params);
+    CFileIO names;
+    const int type = names.GuessFileFormat(path);
+    CGraflib* picture = sNewReader(type);
+    std::stringstream report;
+    report << "LoadTransparentTexture" << "Texture not known: " << path;
+    if (picture == nullptr)
+    {
+        // As in the main loader: no reader, no picture, no texture.
+        GlobalShowError(report);
+        return 0;
+    }
+    if (!sReadPicture(picture, path, nullptr))
+    {
+        GlobalShowError(report);
+        sFreePicture(picture);
+        std::exit(0);
+    }
+    mBits = picture->mBits;
+    GLint internalFormat = GL_RGB;
+    GLenum format = GL_RGB;
+    if (picture->mBits == 32)
+    {
+        internalFormat = GL_RGBA;
+        format = GL_RGBA;
+    }
+    else if (picture->mBits == 8)
+    {
+        internalFormat = GL_ALPHA8;
+        format = GL_ALPHA;
+    }
+    else if (picture->mBits != 24)
+    {
+        char text[512];
+        std::snprintf(text, sizeof text, "Unsupported Bitformat in: %s %d", path, picture->mBits);
+        GlobalShowError(text);
+        sFreePicture(picture);
+        std::exit(0);
+    }
+    if (tp->mYflip)
+        picture->Yflip();
+    glGenTextures(1, &mHandle);
+    glBindTexture(GL_TEXTURE_2D, mHandle);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tp->mMinFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tp->mMagFilter);
+    SetClampMode();
+    SetAnisotropy();
+    sUpload(internalFormat, format, picture->mWidth, picture->mHeight, picture->mData);
+    mSizeX = picture->mWidth;
+    mSizeY = picture->mHeight;
+    sFreePicture(picture);
+    return 1;
+}
+
+// Halves a 24- or 32-bit picture in both directions, row pair by row pair; an odd last row or column is dropped.
+static void sHalvePicture(CGraflib* picture)
+{
+    const int bytes = picture->mBits / 8;
+    const int newWidth = picture->mWidth / 2;
+    const int newHeight = picture->mHeight / 2;
+    const std::size_t sourceRow = static_cast<std::size_t>(picture->mWidth) * bytes;
+    const std::size_t targetRow = static_cast<std::size_t>(newWidth) * bytes;
+    unsigned char* out = new unsigned char[targetRow * newHeight];
+    for (int row = 0; row < newHeight; ++row)
+        picture->DownScaleLine2(picture->mData + 2 * row * sourceRow, out + row * targetRow,
+                                static_cast<int>(sourceRow));
+    delete[] picture->mData;
+    picture->mData = out;
+    picture->mWidth = newWidth;
+    picture->mHeight = newHeight;
+}
+
+int CGL_Texture::LoadTransparentTexture(const char* path, int type, int alphaType, SFileReadInfo* info,
+                                        SFileReadInfo* alphaInfo, STextureParams* params)
+{
+    STextureParams* tp = GetStandardParams(params);
+    const bool withAlpha = alphaType != sNoAlphaType;
+    CGraflib* picture = nullptr;
+    CGraflib* alpha = nullptr;
+    int result = 1;
+    try
+    {
+        picture = sNewReader(type);
+        if (picture == nullptr || !sReadPicture(picture, path, info))
+            throw CException(0, sColourMissingText);
+        sDetachCallerBuffer(picture, info);
+        if (withAlpha)
+        {
+            alpha = sNewReader(alphaType);
+            if (alpha == nullptr || !sReadPicture(alpha, path, alphaInfo))
+                throw CException(0, sAlphaMissingText);
+            sDetachCallerBuffer(alpha, alphaInfo);
+            if (!TestAlpha(alpha))
+                throw CException(1, nullptr);
+            if (alpha->mWidth != picture->mWidth || alpha->mHeight != picture->mHeight)
+                throw CException(0, sSizeMismatchText);
+            if (picture->mBits != 24 || alpha->mBits != 8 || !picture->InterleaveAlpha(alpha))
+                throw CException(0, sDepthText);
+        }
+        else if (picture->mBits != 24)
+        {
+            throw CException(0, sDepthText);
+        }
+        if (tp->mDownScale > 0 && picture->mWidth >= tp->mDownScale && picture->mWidth >= 2 && picture->mHeight >= 2)
+            sHalvePicture(picture);
+        DeleteTexture();
+        const GLenum format = withAlpha ? GL_RGBA : GL_RGB;
+        glGenTextures(1, &mHandle);
+        glBindTexture(GL_TEXTURE_2D, mHandle);
+        if (!tp->mNoUpload)
+        {
+            sSharedSetUp(this, tp);
+            sUpload(static_cast<GLint>(format), format, picture->mWidth, picture->mHeight, picture->mData);
+        }
+        mSizeX = picture->mWidth;
+        mSizeY = picture->mHeight;
+        mBits = withAlpha ? 32 : 24;
+    }
+    catch (const CException& e)
+    {
+        if (e.mCode == 0 && e.mText != nullptr)
+            GlobalShowError(e.mText);
+        result = e.mCode == 1 ? 2 : 0;
+    }
+    sFreePicture(picture);
+    sFreePicture(alpha);
+    return result;
+}
+
+bool CGL_Texture::LoadShadowMap(char* path, STextureParams* params)
+{
+    std::cout << "SizeX=" << mSizeX << std::endl;
+    std::cout << "SizeY=" << mSizeY << std::endl;
+    STextureParams* tp = GetStandardParams(params);
+    int type = 0;
+    CGraflib* picture = CreateGraflibObject(path, &type);
+    if (picture == nullptr)
+        return false;
+    // One byte per pixel is what an alpha-only upload reads; other depths are refused.
+    if (!sReadPicture(picture, path, nullptr) || picture->mBits != 8)
+    {
+        sFreePicture(picture);
+        return false;
+    }
+    mSizeX = picture->mWidth;
+    mSizeY = picture->mHeight;
+    glGenTextures(1, &mHandle);
+    glBindTexture(GL_TEXTURE_2D, mHandle);
+    sSharedSetUp(this, tp);
+    sUpload(GL_ALPHA8, GL_ALPHA, mSizeX, mSizeY, picture->mData);
+    mBits = 8;
+    sFreePicture(picture);
+    return true;
+}
+
+bool CGL_Texture::SetTexture(void* pixels, int width, int height, STextureParams* params)
+{
+    if (pixels == nullptr || width <= 0 || height <= 0)
+        return false;
+    STextureParams* tp = GetStandardParams(params);
+    glGenTextures(1, &mHandle);
+    glBindTexture(GL_TEXTURE_2D, mHandle);
+    if (!tp->mNoUpload)
+    {
+        sSharedSetUp(this, tp);
+        sUpload(GL_RGB, GL_RGB, width, height, pixels);
+    }
+    mSizeX = width;
+    mSizeY = height;
+    mBits = 24;
+    return true;
+}
+
+void CGL_Texture::CreateEmptyTexture(int width, int height, int bytesPerPixel, STextureParams* params)
+{
+    if (width <= 0 || height <= 0 || bytesPerPixel <= 0)
+        return;
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (width > largest || height > largest)
+        return;
+    STextureParams* tp = GetStandardParams(params);
+    GLenum format = GL_ALPHA;
+    int bits = 8;
+    if (bytesPerPixel == 3)
+    {
+        format = GL_RGB;
+        bits = 24;
+    }
+    else if (bytesPerPixel == 4)
+    {
+        format = GL_RGBA;
+        bits = 32;
+    }
+    const std::vector<unsigned char> zeros(static_cast<std::size_t>(width) * height * bytesPerPixel, 0);
+    glGenTextures(1, &mHandle);
+    glBindTexture(GL_TEXTURE_2D, mHandle);
+    sSharedSetUp(this, tp);
+    sUpload(static_cast<GLint>(format), format, width, height, zeros.data());
+    mSizeX = width;
+    mSizeY = height;
+    mBits = bits;
+}
+
+void CGL_Texture::ReplaceTexture(CRectT<int>* rect, void* pixels)
+{
+    (void)rect;
+    if (mHandle == 0 || pixels == nullptr)
+        return;
+    glBindTexture(GL_TEXTURE_2D, mHandle);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mSizeX, mSizeY, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
+void CGL_Texture::SetColor(CRectT<int>* rect, void* color)
+{
+    if (mHandle == 0 || rect == nullptr || color == nullptr)
+        return;
+    // Clipped to the texture: OpenGL rejects a write that leaves it.
+    const int left = rect->mLeft < 0 ? 0 : rect->mLeft;
+    const int top = rect->mTop < 0 ? 0 : rect->mTop;
+    const int right = rect->mRight > mSizeX ? mSizeX : rect->mRight;
+    const int bottom = rect->mBottom > mSizeY ? mSizeY : rect->mBottom;
+    if (right <= left || bottom <= top)
+        return;
+    std::uint32_t value = 0;
+    std::memcpy(&value, color, sizeof value);
+    const std::vector<std::uint32_t> fill(static_cast<std::size_t>(right - left) * (bottom - top), value);
+    glBindTexture(GL_TEXTURE_2D, mHandle);
+    // Texture row 0 is the picture's top row, so a rectangle counted from the upper edge starts at row top.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, right - left, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE,
+                    fill.data());
+}
+
+bool CGL_Texture::TestAlpha(CGraflib* picture)
+{
+    if (picture == nullptr || picture->mData == nullptr)
+        return false;
+    const std::size_t count = static_cast<std::size_t>(picture->mWidth) * picture->mHeight;
+    for (std::size_t i = 0; i < count; ++i)
+        if (picture->mData[i] != 0)
+            return true;
+    return false;
+}
+
+unsigned char* CGL_Texture::ConvertPixelARGB32(CPixel* pixels, int bits, unsigned char* alpha, int count)
+{
+    unsigned char* source = reinterpret_cast<unsigned char*>(pixels);
+    unsigned char* result = nullptr;
+    if (bits == 24)
+    {
+        result = new unsigned char[static_cast<std::size_t>(count > 0 ? count : 0) * 4];
+        for (int i = 0; i < count; ++i)
+        {
+            result[4 * i] = source[3 * i + 2];
+            result[4 * i + 1] = source[3 * i + 1];
+            result[4 * i + 2] = source[3 * i];
+            result[4 * i + 3] = alpha[i];
+        }
+        delete[] source;
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+            source[4 * i + 3] = alpha[i];
+    }
+    delete[] alpha;
+    return result;
+}
