@@ -153,8 +153,13 @@ void CSdlQuorix::Draw2DObjects()
     glLineWidth(1.0f);
 
     // 6. The players are drawn before they move: their hit outlines are those of this drawing.
+    // A ship that has never been placed still stands at the origin; drawn there, the two
+    // ships of a first two-player game would collide before their first run places them.
     for (int i = 0; i < mContext.mPlayerCount; ++i)
-        mPlayers[i].Draw(0);
+    {
+        if (mPlayers[i].mStatus != EUNITSTATUS_PLAYER_START)
+            mPlayers[i].Draw(0);
+    }
 
     // 7., 8.
     RunPlayers();

@@ -193,7 +193,7 @@ TEST_F(CGameFrameTest, ShipWaitingToComeBackCanNeitherBeRammedNorHit)
 
 TEST_F(CGameFrameTest, ShipsCollideOnlyInATwoPlayerGame)
 {
-    for (int players = 1; players <= 2; ++players)
+    for (int players = 2; players >= 1; --players)
     {
         StartGame(players);
         CPlayerUnit* ships = mGame->mPlayers;
@@ -213,6 +213,22 @@ TEST_F(CGameFrameTest, ShipsCollideOnlyInATwoPlayerGame)
             delete debris;
         mGame->mDebris.clear();
     }
+}
+
+TEST_F(CGameFrameTest, ShipsWaitingToBePlacedDoNotCollideInTheFirstFrame)
+{
+    // Never placed, both ships still stand at the origin when a first
+    // two-player game begins; they are placed by their first run.
+    ASSERT_EQ(mGame->mPlayers[0].mStatus, EUNITSTATUS_PLAYER_START);
+    ASSERT_EQ(mGame->mPlayers[1].mStatus, EUNITSTATUS_PLAYER_START);
+    mGame->mContext.mPlayerCount = 2;
+    mGame->StartGame();
+    Frames(2);
+    EXPECT_EQ(mGame->mPlayers[0].mRespawnCount, 0);
+    EXPECT_EQ(mGame->mPlayers[1].mRespawnCount, 0);
+    EXPECT_FLOAT_EQ(mGame->mPlayers[0].mParams.mX, 600.0f);
+    EXPECT_FLOAT_EQ(mGame->mPlayers[1].mParams.mX, 200.0f);
+    EXPECT_FALSE(mGame->mFlash);
 }
 
 TEST_F(CGameFrameTest, EnemyShotDestroysTheShipItIsIn)
@@ -632,7 +648,7 @@ TEST_F(CGameFrameTest, DemonstrationReplaysExactlyFromTheGeneratorsStart)
     }
     EXPECT_EQ(states[0], states[1]);
     // Recorded from this build; a change means the demonstration plays differently.
-    EXPECT_EQ(sFnv1a(states[0]), 0x0ull) << states[0];
+    EXPECT_EQ(sFnv1a(states[0]), 0x360a4ca2339b1772ull) << states[0];
 }
 
 } // namespace

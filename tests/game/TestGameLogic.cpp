@@ -270,10 +270,14 @@ TEST_F(CGameLogicTest, EscapeAndTheStartKeysInEachState)
             EXPECT_EQ(mGame->mLevel, 1);
             EXPECT_EQ(mGame->mBaits.size(), 10u);
             if (c.mStateAfter == EGAME_PLAY)
+            {
                 EXPECT_EQ(mGame->mScore[0], 0);
+            }
         }
         else
+        {
             EXPECT_EQ(mGame->mLevel, 7);
+        }
     }
 }
 
