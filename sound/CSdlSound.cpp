@@ -165,6 +165,9 @@ void CSdlSound::MixSounds(Uint8* stream, int len)
             // Each instance is clamped to its own rest; the others keep the full buffer.
             const Uint32 n = std::min(bufferLen, instance.mLen);
             const int volume = static_cast<int>(static_cast<float>(SDL_MIX_MAXVOLUME) * instance.mVolume);
+            // NOTE: SDL_MixAudio adds in the format the callback was opened with
+            // (16-bit little-endian, as InitAudio asks and SDL converts from),
+            // and in 16-bit little-endian while no device is open.
             SDL_MixAudio(stream, instance.mPos, n, volume);
             instance.mPos += n;
             instance.mLen -= n;

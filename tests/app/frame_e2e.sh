@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*"; [ -f out.txt ] && { echo "--- output:"; cat out.txt; }
 
 # Starts the game in an 800x600 window, waits for it, leaves its pid in $pid and window in $win.
 start_window() {
-  timeout -s KILL 60 "$quorix" -w800x600 >out.txt 2>err.txt &
+  timeout -s KILL 60 env ${QUORIX_GAME_PRELOAD:+LD_PRELOAD="$QUORIX_GAME_PRELOAD"} "$quorix" -w800x600 >out.txt 2>err.txt &
   pid=$!
   # Other tests may show windows of the same name on this display: find ours by its process.
   local game_pid=""
@@ -44,6 +44,7 @@ expect_exit() {
   done
   kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "still running 10 s after the request"; }
   wait "$pid"; status=$?
+  [ -s err.txt ] && grep -q -E 'Sanitizer|runtime error' err.txt && { cat err.txt; fail "sanitizer report"; }
   [ "$status" = "$want" ] || fail "exit status $status, expected $want"
 }
 

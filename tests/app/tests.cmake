@@ -9,5 +9,6 @@ foreach(case help version nodisplay escape close)
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/frame_e2e.sh $<TARGET_FILE:quorix> $<TARGET_FILE:send_close>
             ${PROJECT_SOURCE_DIR} ${case})
   # One game window at a time: input goes to whatever window is under the pointer.
-  set_tests_properties(frame_e2e_${case} PROPERTIES TIMEOUT 90 LABELS e2e RESOURCE_LOCK quorix_window)
+  set_tests_properties(frame_e2e_${case} PROPERTIES TIMEOUT 90 LABELS e2e RESOURCE_LOCK quorix_window
+    ENVIRONMENT "QUORIX_GAME_PRELOAD=${QUORIX_GL_PRELOAD}")
 endforeach()

@@ -14,7 +14,7 @@ const std::size_t sBufferSamples = sBufferBytes / 2;
 const int sEffectVolume = 38;  // trunc(128 * 0.3)
 const int sMusicVolume = 6;    // trunc(128 * 0.05)
 
-class MixerTest : public ::testing::Test
+class CMixerTest : public ::testing::Test
 {
 protected:
     // Loads interleaved stereo samples as the next sound number.
@@ -41,7 +41,7 @@ protected:
     int mFiles = 0;
 };
 
-TEST_F(MixerTest, InstancesAreSummedAndClippedSampleBySample)
+TEST_F(CMixerTest, InstancesAreSummedAndClippedSampleBySample)
 {
     const std::vector<Sint16> signal = TestSignal(sBufferSamples, 1);
     const int number = Load(signal);
@@ -65,7 +65,7 @@ TEST_F(MixerTest, InstancesAreSummedAndClippedSampleBySample)
     }
 }
 
-TEST_F(MixerTest, AnInstanceEndingInsideTheBufferLeavesTheOthersWhole)
+TEST_F(CMixerTest, AnInstanceEndingInsideTheBufferLeavesTheOthersWhole)
 {
     const std::vector<Sint16> shortSignal = TestSignal(200, 2);
     const std::vector<Sint16> longSignal = TestSignal(5000, 3);
@@ -92,7 +92,7 @@ TEST_F(MixerTest, AnInstanceEndingInsideTheBufferLeavesTheOthersWhole)
     }
 }
 
-TEST_F(MixerTest, AnEmptySampleIsRemovedOrRestartedWithoutSound)
+TEST_F(CMixerTest, AnEmptySampleIsRemovedOrRestartedWithoutSound)
 {
     // Half a frame of data: no whole frame to play.
     const int empty = Load({1234});
@@ -111,7 +111,7 @@ TEST_F(MixerTest, AnEmptySampleIsRemovedOrRestartedWithoutSound)
     EXPECT_EQ(mMixer.PlayingCount(), 0u);
 }
 
-TEST_F(MixerTest, TheLoopTakesTheNewMusicAtItsSeamAfterASilentRemainder)
+TEST_F(CMixerTest, TheLoopTakesTheNewMusicAtItsSeamAfterASilentRemainder)
 {
     const std::vector<Sint16> first = TestSignal(3 * sBufferSamples / 2, 4);
     const std::vector<Sint16> second = TestSignal(2 * sBufferSamples, 5);
@@ -143,7 +143,7 @@ TEST_F(MixerTest, TheLoopTakesTheNewMusicAtItsSeamAfterASilentRemainder)
     EXPECT_EQ(mMixer.PlayingCount(), 1u);
 }
 
-TEST_F(MixerTest, StopMusicEndsTheLoopAtTheEndOfItsRun)
+TEST_F(CMixerTest, StopMusicEndsTheLoopAtTheEndOfItsRun)
 {
     const std::vector<Sint16> beat = TestSignal(3 * sBufferSamples / 2, 6);
     const int a = Load(beat);
@@ -159,7 +159,7 @@ TEST_F(MixerTest, StopMusicEndsTheLoopAtTheEndOfItsRun)
     EXPECT_EQ(mMixer.PlayingCount(), 0u);
 }
 
-TEST_F(MixerTest, StopMusicThenPlayMusicBeforeTheSeamGivesTwoLoops)
+TEST_F(CMixerTest, StopMusicThenPlayMusicBeforeTheSeamGivesTwoLoops)
 {
     const std::vector<Sint16> oldBeat = TestSignal(3 * sBufferSamples / 2, 7);
     const std::vector<Sint16> newBeat = TestSignal(sBufferSamples, 8);
@@ -187,7 +187,7 @@ TEST_F(MixerTest, StopMusicThenPlayMusicBeforeTheSeamGivesTwoLoops)
     }
 }
 
-TEST_F(MixerTest, PlayMusicDoesNothingWhileAMusicSampleIsSet)
+TEST_F(CMixerTest, PlayMusicDoesNothingWhileAMusicSampleIsSet)
 {
     const std::vector<Sint16> beatA = TestSignal(sBufferSamples, 9);
     const std::vector<Sint16> beatB = TestSignal(sBufferSamples, 10);
@@ -217,7 +217,7 @@ TEST_F(MixerTest, PlayMusicDoesNothingWhileAMusicSampleIsSet)
     EXPECT_EQ(Pass(), expected);
 }
 
-TEST_F(MixerTest, NumbersOutsideTheTableAreIgnored)
+TEST_F(CMixerTest, NumbersOutsideTheTableAreIgnored)
 {
     const std::vector<Sint16> beat = TestSignal(sBufferSamples, 11);
     const int a = Load(beat);
@@ -240,7 +240,7 @@ TEST_F(MixerTest, NumbersOutsideTheTableAreIgnored)
     }
 }
 
-TEST_F(MixerTest, InstancesAtEqualPositionsAreRemovedTogetherAndNoOthers)
+TEST_F(CMixerTest, InstancesAtEqualPositionsAreRemovedTogetherAndNoOthers)
 {
     const std::vector<Sint16> effect = TestSignal(3 * sBufferSamples / 2, 12);
     const int a = Load(effect);
@@ -263,7 +263,7 @@ TEST_F(MixerTest, InstancesAtEqualPositionsAreRemovedTogetherAndNoOthers)
     EXPECT_EQ(mMixer.PlayingCount(), 0u);
 }
 
-TEST_F(MixerTest, AFailedLoadMovesTheLaterNumbersDown)
+TEST_F(CMixerTest, AFailedLoadMovesTheLaterNumbersDown)
 {
     const std::vector<Sint16> effect = TestSignal(sBufferSamples, 13);
     const int a = Load(effect);
