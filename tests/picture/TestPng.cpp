@@ -139,7 +139,7 @@ static Bytes sInspectPng(const std::string& name, std::size_t rowBytes, int* dep
     return stored;
 }
 
-class PngFiles : public ::testing::Test
+class CPngFiles : public ::testing::Test
 {
 protected:
     void TearDown() override { Release(mPicture); }
@@ -147,7 +147,7 @@ protected:
     CGraflibPng mPicture;
 };
 
-TEST_F(PngFiles, RgbaPictureKeepsSampleOrder)
+TEST_F(CPngFiles, RgbaPictureKeepsSampleOrder)
 {
     SPngSpec spec{64, 32, 8, PNG_COLOR_TYPE_RGB_ALPHA, sRamp(64 * 32 * 4, 256)};
     spec.mSamples[0] = 11;
@@ -167,7 +167,7 @@ TEST_F(PngFiles, RgbaPictureKeepsSampleOrder)
 }
 
 // Every colour type and depth ends up as one byte per sample.
-TEST_F(PngFiles, EveryColourTypeAndDepth)
+TEST_F(CPngFiles, EveryColourTypeAndDepth)
 {
     struct SCase
     {
@@ -224,7 +224,7 @@ TEST_F(PngFiles, EveryColourTypeAndDepth)
     }
 }
 
-TEST_F(PngFiles, MissingFileThrowsOpenReadError)
+TEST_F(CPngFiles, MissingFileThrowsOpenReadError)
 {
     const std::string name = mDir.File("absent.png");
     try
@@ -241,7 +241,7 @@ TEST_F(PngFiles, MissingFileThrowsOpenReadError)
     EXPECT_EQ(mPicture.mWidth, 0);
 }
 
-TEST_F(PngFiles, WriteThenReadEveryDepth)
+TEST_F(CPngFiles, WriteThenReadEveryDepth)
 {
     struct SCase
     {
@@ -275,7 +275,7 @@ TEST_F(PngFiles, WriteThenReadEveryDepth)
     }
 }
 
-TEST_F(PngFiles, WriteOddDepthMakesNoFile)
+TEST_F(CPngFiles, WriteOddDepthMakesNoFile)
 {
     SetPicture(mPicture, 2, 2, 12, {1, 2, 3, 4, 5, 6});
     const std::string name = mDir.File("odd.png");
@@ -287,7 +287,7 @@ TEST_F(PngFiles, WriteOddDepthMakesNoFile)
     EXPECT_FALSE(mPicture.OpenWriteLine(name.c_str()));
 }
 
-TEST_F(PngFiles, StatusHookIsCalledAfterDecoding)
+TEST_F(CPngFiles, StatusHookIsCalledAfterDecoding)
 {
     static int sCalls = 0;
     static int sValue = 0;
@@ -307,7 +307,7 @@ TEST_F(PngFiles, StatusHookIsCalledAfterDecoding)
 
 // Damaged files end in a clean false: truncations at every length, a flipped
 // byte in the data, a header promising an enormous picture, no PNG at all.
-TEST_F(PngFiles, DamagedFilesFailCleanly)
+TEST_F(CPngFiles, DamagedFilesFailCleanly)
 {
     SPngSpec spec{40, 30, 8, PNG_COLOR_TYPE_RGB, sRamp(40 * 30 * 3, 256)};
     const std::string good = mDir.File("good.png");

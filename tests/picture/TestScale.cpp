@@ -12,14 +12,14 @@
 
 using Bytes = std::vector<unsigned char>;
 
-class Scaling : public ::testing::Test
+class CScaling : public ::testing::Test
 {
 protected:
     void TearDown() override { Release(mPicture); }
     CGraflibTga mPicture;
 };
 
-TEST_F(Scaling, DownScaleLine2EveryDepth)
+TEST_F(CScaling, DownScaleLine2EveryDepth)
 {
     struct SCase
     {
@@ -44,7 +44,7 @@ TEST_F(Scaling, DownScaleLine2EveryDepth)
     }
 }
 
-TEST_F(Scaling, DownScaleLine2AllChannelsAndOddWidth)
+TEST_F(CScaling, DownScaleLine2AllChannelsAndOddWidth)
 {
     // 3 pixels per row: the odd last pixel is dropped.
     SetPicture(mPicture, 3, 2, 24, {1, 2, 3, 5, 6, 7, 100, 100, 100, 3, 4, 5, 7, 8, 9, 100, 100, 100});
@@ -53,7 +53,7 @@ TEST_F(Scaling, DownScaleLine2AllChannelsAndOddWidth)
     EXPECT_EQ(out, (Bytes{4, 5, 6, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
 }
 
-TEST_F(Scaling, DownScaleLine4OnlyTwentyFourBits)
+TEST_F(CScaling, DownScaleLine4OnlyTwentyFourBits)
 {
     // Four rows of four pixels; channel value = row * 4 + column, plus channel offset.
     Bytes rows;
@@ -72,7 +72,7 @@ TEST_F(Scaling, DownScaleLine4OnlyTwentyFourBits)
     EXPECT_EQ(untouched, Bytes(3, 0xAA));
 }
 
-TEST_F(Scaling, DownScaleFix2SmallExamples)
+TEST_F(CScaling, DownScaleFix2SmallExamples)
 {
     struct SCase
     {
@@ -90,7 +90,7 @@ TEST_F(Scaling, DownScaleFix2SmallExamples)
     }
 }
 
-TEST_F(Scaling, HalvingUniformColourAndReport)
+TEST_F(CScaling, HalvingUniformColourAndReport)
 {
     Bytes pixels;
     for (int k = 0; k < 16; ++k)
@@ -107,7 +107,7 @@ TEST_F(Scaling, HalvingUniformColourAndReport)
     EXPECT_EQ(Block(mPicture), expected);
 }
 
-TEST_F(Scaling, DownScaleFix2RefusesBadRequests)
+TEST_F(CScaling, DownScaleFix2RefusesBadRequests)
 {
     struct SCase
     {
@@ -139,7 +139,7 @@ TEST_F(Scaling, DownScaleFix2RefusesBadRequests)
 
 // The precision follows the reduction factor: 1000 x 997 to 9 x 10 is far beyond
 // 1024 (two fractional bits), 100 x 99 to 50 x 50 below 16 (sixteen bits).
-TEST_F(Scaling, PrecisionFollowsFactor)
+TEST_F(CScaling, PrecisionFollowsFactor)
 {
     struct SCase
     {
@@ -220,7 +220,7 @@ static void sCheckAgainstFloat(const std::vector<T>& source, int width, int heig
             }
 }
 
-TEST_F(Scaling, BoxFilterMatchesFloatingPointOnRandomPictures)
+TEST_F(CScaling, BoxFilterMatchesFloatingPointOnRandomPictures)
 {
     unsigned seed = 1;
     for (int bits : {8, 16, 24, 32})
@@ -278,7 +278,7 @@ public:
     Bytes mWritten;
 };
 
-TEST_F(Scaling, CopyScaled2StreamsHalfRows)
+TEST_F(CScaling, CopyScaled2StreamsHalfRows)
 {
     CRowPicture source;
     CRowPicture target;
@@ -291,7 +291,7 @@ TEST_F(Scaling, CopyScaled2StreamsHalfRows)
     Release(source);
 }
 
-TEST_F(Scaling, CopyScaled2WithShippedFormatsCreatesNothing)
+TEST_F(CScaling, CopyScaled2WithShippedFormatsCreatesNothing)
 {
     CTempDir dir;
     SetPicture(mPicture, 4, 4, 8, Bytes(16, 3));
