@@ -1,20 +1,182 @@
 #include "picture/CGraflib.h"
 
+#include <cstddef>
+#include <cstring>
+#include <iostream>
+#include <utility>
+
+// Pixel count and bytes per pixel of the current fields; 0 when a field is unusable,
+// so that every conversion below does nothing on an empty or inconsistent picture.
+static std::size_t sPixelCount(const CDataRect& rect)
+{
+    if (rect.mData == nullptr || rect.mWidth <= 0 || rect.mHeight <= 0)
+        return 0;
+    return static_cast<std::size_t>(rect.mWidth) * static_cast<std::size_t>(rect.mHeight);
+}
+
 void CGraflib::ShowInfo() {}
-void CGraflib::ShowError(CGraflibException) {}
-void CGraflib::Yflip() {}
-void CGraflib::SwapRedBlue() {}
-void CGraflib::SwapWords() {}
-void CGraflib::SwapWords(void*, int) {}
-void CGraflib::ShiftWordsSigned() {}
-void CGraflib::ShiftWordsUnsigned() {}
-void CGraflib::SplitBitplanes(char**, char**, char**) {}
-void CGraflib::JoinBitplanes(char*, char*, char*) {}
-bool CGraflib::InterleaveAlpha(CGraflib*) { return false; }
-void CGraflib::Rotate90() {}
-void CGraflib::DownScaleLine2(void*, void*, int, int, int) {}
-void CGraflib::DownScaleLine2(void*, void*, int) {}
-void CGraflib::DownScaleLine4(void*, void*, int, int, int) {}
-void CGraflib::DownScaleLine4(void*, void*, int) {}
-bool CGraflib::CopyScaled2(CGraflib*, const char*, const char*) { return false; }
-unsigned char* CGraflib::DownScaleFix2(int, int) { return nullptr; }
+
+void CGraflib::ShowError(CGraflibException e)
+{
+    static const char* const sTexts[] = {"UNKNOWN ERROR", "OPENREAD ERROR", "OPENWRITE ERROR"};
+    // Codes outside the table are shown as unknown rather than indexing past it.
+    const int index = (e.mCode >= 0 && e.mCode <= 2) ? e.mCode : 0;
+    std::cout << sTexts[index] << " File=" << (e.mText != nullptr ? e.mText : "") << std::endl;
+}
+
+void CGraflib::Yflip()
+{
+    if (sPixelCount(*this) == 0 || mBits <= 0)
+        return;
+    const std::size_t rowBytes = static_cast<std::size_t>(mBits) * static_cast<std::size_t>(mWidth) / 8;
+    unsigned char* row = new unsigned char[rowBytes];
+    for (int i = mHeight / 2 - 1; i >= 0; --i)
+    {
+        unsigned char* upper = mData + static_cast<std::size_t>(i) * rowBytes;
+        unsigned char* lower = mData + static_cast<std::size_t>(mHeight - 1 - i) * rowBytes;
+        std::memcpy(row, upper, rowBytes);
+        std::memcpy(upper, lower, rowBytes);
+        std::memcpy(lower, row, rowBytes);
+    }
+    delete[] row;
+}
+
+void CGraflib::SwapRedBlue()
+{
+    const std::size_t count = sPixelCount(*this);
+    unsigned char* pixel = mData;
+    for (std::size_t k = 0; k < count; ++k, pixel += 3)
+        std::swap(pixel[0], pixel[2]);
+}
+
+void CGraflib::SwapWords()
+{
+    if (mBits != 16)
+    {
+        std::cout << "*****  CGraflib::SwapWords Error: mBits=" << mBits << std::endl;
+        return;
+    }
+    const std::size_t count = sPixelCount(*this);
+    unsigned char* word = mData;
+    for (std::size_t k = 0; k < count; ++k, word += 2)
+        std::swap(word[0], word[1]);
+}
+
+void CGraflib::SwapWords(void* data, int count)
+{
+    unsigned char* word = static_cast<unsigned char*>(data);
+    for (int k = 0; k < count; ++k, word += 2)
+        std::swap(word[0], word[1]);
+}
+
+// Flipping the top bit is the same as adding or subtracting 0x8000 modulo 65536;
+// it works on the bytes of the block, whose word order is the file's.
+static void sFlipWordSign(CDataRect& rect)
+{
+    if (rect.mBits <= 0)
+        return;
+    const std::size_t bytes = sPixelCount(rect) * static_cast<std::size_t>(rect.mBits) / 8;
+    std::uint16_t word = 0;
+    for (std::size_t k = 0; k + 1 < bytes; k += 2)
+    {
+        std::memcpy(&word, rect.mData + k, 2);
+        word = static_cast<std::uint16_t>(word ^ 0x8000u);
+        std::memcpy(rect.mData + k, &word, 2);
+    }
+}
+
+void CGraflib::ShiftWordsSigned()
+{
+    sFlipWordSign(*this);
+}
+
+void CGraflib::ShiftWordsUnsigned()
+{
+    sFlipWordSign(*this);
+}
+
+void CGraflib::SplitBitplanes(char** first, char** second, char** third)
+{
+    if (mBits != 24)
+        return;
+    const std::size_t count = sPixelCount(*this);
+    char* planes[3] = {new char[count], new char[count], new char[count]};
+    const unsigned char* pixel = mData;
+    for (std::size_t k = 0; k < count; ++k, pixel += 3)
+    {
+        planes[0][k] = static_cast<char>(pixel[0]);
+        planes[1][k] = static_cast<char>(pixel[1]);
+        planes[2][k] = static_cast<char>(pixel[2]);
+    }
+    *first = planes[0];
+    *second = planes[1];
+    *third = planes[2];
+}
+
+void CGraflib::JoinBitplanes(char* first, char* second, char* third)
+{
+    if (mBits != 24 || first == nullptr || second == nullptr || third == nullptr)
+        return;
+    const std::size_t count = static_cast<std::size_t>(mWidth > 0 ? mWidth : 0) *
+                              static_cast<std::size_t>(mHeight > 0 ? mHeight : 0);
+    unsigned char* block = new unsigned char[count * 3];
+    unsigned char* pixel = block;
+    for (std::size_t k = 0; k < count; ++k, pixel += 3)
+    {
+        pixel[0] = static_cast<unsigned char>(first[k]);
+        pixel[1] = static_cast<unsigned char>(second[k]);
+        pixel[2] = static_cast<unsigned char>(third[k]);
+    }
+    delete[] mData;
+    mData = block;
+}
+
+bool CGraflib::InterleaveAlpha(CGraflib* alpha)
+{
+    if (alpha == nullptr || mBits != 24 || alpha->mBits != 8 || alpha->mWidth != mWidth ||
+        alpha->mHeight != mHeight || sPixelCount(*this) == 0 || alpha->mData == nullptr)
+        return false;
+    const std::size_t count = sPixelCount(*this);
+    unsigned char* block = new unsigned char[count * 4];
+    const unsigned char* source = mData;
+    unsigned char* target = block;
+    for (std::size_t k = 0; k < count; ++k, source += 3, target += 4)
+    {
+        target[0] = source[0];
+        target[1] = source[1];
+        target[2] = source[2];
+        target[3] = alpha->mData[k];
+    }
+    delete[] mData;
+    mData = block;
+    mBits = 32;
+    return true;
+}
+
+void CGraflib::Rotate90()
+{
+    if (mBits != 8 && mBits != 16 && mBits != 24 && mBits != 32)
+        return;
+    const std::size_t count = sPixelCount(*this);
+    if (count == 0)
+        return;
+    const std::size_t pixelBytes = static_cast<std::size_t>(mBits) / 8;
+    const std::size_t oldWidth = static_cast<std::size_t>(mWidth);
+    const std::size_t oldHeight = static_cast<std::size_t>(mHeight);
+    unsigned char* block = new unsigned char[count * pixelBytes];
+    // New row j, column i = old row i, column W - 1 - j.
+    for (std::size_t j = 0; j < oldWidth; ++j)
+    {
+        unsigned char* target = block + j * oldHeight * pixelBytes;
+        const unsigned char* source = mData + (oldWidth - 1 - j) * pixelBytes;
+        for (std::size_t i = 0; i < oldHeight; ++i)
+        {
+            std::memcpy(target, source, pixelBytes);
+            target += pixelBytes;
+            source += oldWidth * pixelBytes;
+        }
+    }
+    delete[] mData;
+    mData = block;
+    std::swap(mWidth, mHeight);
+}

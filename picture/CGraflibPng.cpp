@@ -1,10 +1,83 @@
 #include "picture/CGraflibPng.h"
 
-bool CGraflibPng::Read(const char*, SFileReadInfo*) { return false; }
-int CGraflibPng::Write(const char*, CFileIO*) { return 0; }
-bool CGraflibPng::OpenReadLine(const char*) { return false; }
-void CGraflibPng::ReadLine(void*) {}
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "picture/PnglibInterface.h"
+#include "support/GlobalDebug.h"
+
+bool CGraflibPng::Read(const char* name, SFileReadInfo* /*info*/)
+{
+    GlobalDebug("CGraflibPng::Read START File=", name, 10);
+    FILE* file = std::fopen(name, "rb");
+    GlobalDebug("  open ok", 10);
+    if (file == nullptr)
+        throw CGraflibException(1, name);
+
+    SPngReadState state;
+    read_png(file, 0, &state);
+    GlobalDebug("  read_png ok", 10);
+    // read_png has closed the file and released everything when it failed.
+    if (state.mPng == nullptr || state.mInfo == nullptr)
+        return false;
+
+    const png_uint_32 width = png_get_image_width(state.mPng, state.mInfo);
+    const png_uint_32 height = png_get_image_height(state.mPng, state.mInfo);
+    const int channels = png_get_channels(state.mPng, state.mInfo);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
+    png_bytepp rows = png_get_rows(state.mPng, state.mInfo);
+    // The transforms promise one byte per sample; anything else is not copied.
+    if (rows == nullptr || width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu ||
+        channels < 1 || channels > 4 || png_get_bit_depth(state.mPng, state.mInfo) != 8 ||
+        png_get_rowbytes(state.mPng, state.mInfo) != rowBytes)
+    {
+        finish_read(&state);
+        return false;
+    }
+
+    mWidth = static_cast<std::int32_t>(width);
+    mHeight = static_cast<std::int32_t>(height);
+    mBits = 8 * channels;
+    mData = new unsigned char[rowBytes * height];
+    std::stringstream text;
+    text << " W=" << mWidth << " H=" << mHeight << " Bits=" << mBits;
+    GlobalDebug(text, 10);
+    for (png_uint_32 i = 0; i < height; ++i)
+        std::memcpy(mData + static_cast<std::size_t>(i) * rowBytes, rows[i], rowBytes);
+    finish_read(&state);
+    GlobalDebug("CGraflibPng::Read OK", name, 10);
+    return true;
+}
+
+int CGraflibPng::Write(const char* name, CFileIO* /*file*/)
+{
+    switch (mBits)
+    {
+    case 8: write_pngGrayscale(name, mWidth, mHeight, mData, 1); break;
+    case 16: write_pngGrayscale(name, mWidth, mHeight, mData, 2); break;
+    case 24: write_png(name, mWidth, mHeight, mData); break;
+    case 32: write_pngRgba(name, mWidth, mHeight, mData); break;
+    default: break;
+    }
+    return 0;
+}
+
+bool CGraflibPng::OpenReadLine(const char* /*name*/)
+{
+    return false;
+}
+
+void CGraflibPng::ReadLine(void* /*row*/) {}
+
 void CGraflibPng::CloseReadLine() {}
-bool CGraflibPng::OpenWriteLine(const char*) { return false; }
-void CGraflibPng::WriteLine(void*) {}
+
+bool CGraflibPng::OpenWriteLine(const char* /*name*/)
+{
+    return false;
+}
+
+void CGraflibPng::WriteLine(void* /*row*/) {}
+
 void CGraflibPng::CloseWriteLine() {}

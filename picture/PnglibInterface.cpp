@@ -1,9 +1,186 @@
 #include "picture/PnglibInterface.h"
 
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "picture/CGraflibTga.h"
+
 void (*PngStatusFunction)(int) = nullptr; // NOLINT(readability-identifier-naming): the adapter's public name
 
-void read_png(FILE* file, int, SPngReadState*) { std::fclose(file); }
-void finish_read(SPngReadState*) {}
-int write_png(const char*, int, int, void*) { return 0; }
-int write_pngGrayscale(const char*, int, int, void*, int) { return 0; }
-int write_pngRgba(const char*, int, int, void*) { return 0; }
+// What the header chunk says, looked at before libpng allocates anything.
+struct SPngHeaderPeek
+{
+    std::uint32_t mWidth = 0;
+    std::uint32_t mHeight = 0;
+    int mDepth = 0;
+    int mColorType = 0;
+};
+
+static std::uint32_t sBigEndian32(const unsigned char* bytes)
+{
+    return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) |
+           std::uint32_t(bytes[3]);
+}
+
+// Reads the IHDR fields at the file's current position (signatureBytes of the
+// PNG already consumed) and seeks back. false if the bytes are not there.
+static bool sPeekHeader(FILE* file, int signatureBytes, SPngHeaderPeek* peek)
+{
+    constexpr int headerEnd = 26; // signature 8, chunk length 4, type 4, width 4, height 4, depth 1, colour 1
+    if (signatureBytes < 0 || signatureBytes > 8)
+        return false;
+    const long start = std::ftell(file);
+    if (start < 0)
+        return false;
+    unsigned char bytes[headerEnd] = {};
+    const std::size_t wanted = static_cast<std::size_t>(headerEnd - signatureBytes);
+    const std::size_t got = std::fread(bytes + signatureBytes, 1, wanted, file);
+    if (std::fseek(file, start, SEEK_SET) != 0 || got != wanted)
+        return false;
+    peek->mWidth = sBigEndian32(bytes + 16);
+    peek->mHeight = sBigEndian32(bytes + 20);
+    peek->mDepth = bytes[24];
+    peek->mColorType = bytes[25];
+    return true;
+}
+
+// Channels of a PNG colour type after our transforms; 0 for an unknown type.
+static int sChannels(int colorType)
+{
+    switch (colorType)
+    {
+    case PNG_COLOR_TYPE_GRAY: return 1;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    case PNG_COLOR_TYPE_PALETTE: return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+    default: return 0;
+    }
+}
+
+static void sReleaseRead(SPngReadState* state)
+{
+    png_destroy_read_struct(&state->mPng, state->mInfo != nullptr ? &state->mInfo : nullptr, nullptr);
+    state->mPng = nullptr;
+    state->mInfo = nullptr;
+}
+
+void read_png(FILE* file, int signatureBytes, SPngReadState* state)
+{
+    state->mPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (state->mPng == nullptr)
+    {
+        std::fclose(file);
+        return;
+    }
+    state->mInfo = png_create_info_struct(state->mPng);
+    if (state->mInfo == nullptr)
+    {
+        std::fclose(file);
+        sReleaseRead(state);
+        return;
+    }
+    // Refuse before libpng allocates rows for a header that promises more than we
+    // would ever hold; the block limit is shared with the TGA reader.
+    SPngHeaderPeek peek;
+    const int channels = sPeekHeader(file, signatureBytes, &peek) ? sChannels(peek.mColorType) : 0;
+    const std::uint64_t blockBytes = std::uint64_t(peek.mWidth) * peek.mHeight * std::uint64_t(channels);
+    if (channels == 0 || blockBytes == 0 || blockBytes > CGraflibTga::ETGALIMIT_MAX_BLOCK_BYTES)
+    {
+        std::fclose(file);
+        sReleaseRead(state);
+        return;
+    }
+    if (setjmp(png_jmpbuf(state->mPng)))
+    {
+        sReleaseRead(state);
+        std::fclose(file);
+        return;
+    }
+    png_init_io(state->mPng, file);
+    png_set_sig_bytes(state->mPng, signatureBytes);
+    // One byte per sample: 16-bit samples keep their high byte, 1/2/4-bit grey is
+    // scaled to 0..255 and palette indices are unpacked (the palette is not applied).
+    if (peek.mColorType == PNG_COLOR_TYPE_GRAY && peek.mDepth < 8)
+        png_set_expand_gray_1_2_4_to_8(state->mPng);
+    png_read_png(state->mPng, state->mInfo, PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_PACKING, nullptr);
+    std::fclose(file);
+    if (PngStatusFunction != nullptr)
+        PngStatusFunction(1);
+}
+
+void finish_read(SPngReadState* state)
+{
+    if (state->mPng != nullptr)
+        sReleaseRead(state);
+}
+
+// Common writer: rows of width x pixelBytes bytes, one transform mask.
+static int sWrite(const char* name, int width, int height, void* data, int pixelBytes, int depth, int colorType,
+                  int transforms)
+{
+    if (name == nullptr || data == nullptr || width <= 0 || height <= 0)
+        return 0;
+    FILE* file = std::fopen(name, "wb");
+    if (file == nullptr)
+        return 0;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(pixelBytes);
+    auto** rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<std::size_t>(height)));
+    if (rows == nullptr)
+    {
+        std::fclose(file);
+        return 0;
+    }
+    for (int i = 0; i < height; ++i)
+        rows[i] = static_cast<png_bytep>(data) + static_cast<std::size_t>(i) * rowBytes;
+
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr)
+    {
+        std::fclose(file);
+        std::free(rows);
+        return 0;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr)
+    {
+        std::fclose(file);
+        png_destroy_write_struct(&png, nullptr);
+        std::free(rows);
+        return 0;
+    }
+    if (setjmp(png_jmpbuf(png)))
+    {
+        std::fclose(file);
+        png_destroy_write_struct(&png, &info);
+        std::free(rows);
+        return 0;
+    }
+    png_set_rows(png, info, rows);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth, colorType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_init_io(png, file);
+    png_write_png(png, info, transforms, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::free(rows);
+    return std::fclose(file) == 0 ? 1 : 0;
+}
+
+int write_png(const char* name, int width, int height, void* data)
+{
+    return sWrite(name, width, height, data, 3, 8, PNG_COLOR_TYPE_RGB, PNG_TRANSFORM_BGR);
+}
+
+int write_pngGrayscale(const char* name, int width, int height, void* data, int bytes)
+{
+    if (bytes != 1 && bytes != 2)
+        return 0;
+    return sWrite(name, width, height, data, bytes, 8 * bytes, PNG_COLOR_TYPE_GRAY, PNG_TRANSFORM_BGR);
+}
+
+int write_pngRgba(const char* name, int width, int height, void* data)
+{
+    return sWrite(name, width, height, data, 4, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_TRANSFORM_IDENTITY);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "picture/CGraflib.h"
+
+// A private directory under the system's temp dir, removed with its files.
+class CTempDir
+{
+public:
+    CTempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorix-picture-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data()) != nullptr)
+            mPath = buffer.data();
+    }
+    ~CTempDir()
+    {
+        std::error_code ignored;
+        if (!mPath.empty())
+            std::filesystem::remove_all(mPath, ignored);
+    }
+    CTempDir(const CTempDir&) = delete;
+    CTempDir& operator=(const CTempDir&) = delete;
+
+    std::string File(const std::string& name) const { return mPath + "/" + name; }
+
+    std::string mPath;
+};
+
+inline void WriteBinary(const std::string& name, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream file(name, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<unsigned char> ReadBinary(const std::string& name)
+{
+    std::ifstream file(name, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Gives a picture object a copy of bytes as its block.
+inline void SetPicture(CGraflib& picture, int width, int height, int bits, const std::vector<unsigned char>& bytes)
+{
+    delete[] picture.mData;
+    picture.mData = new unsigned char[bytes.size() > 0 ? bytes.size() : 1];
+    if (!bytes.empty())
+        std::memcpy(picture.mData, bytes.data(), bytes.size());
+    picture.mWidth = width;
+    picture.mHeight = height;
+    picture.mBits = bits;
+}
+
+inline std::vector<unsigned char> Block(const CGraflib& picture)
+{
+    if (picture.mData == nullptr)
+        return {};
+    const std::size_t size = static_cast<std::size_t>(picture.mWidth) * static_cast<std::size_t>(picture.mHeight) *
+                             static_cast<std::size_t>(picture.mBits / 8);
+    return std::vector<unsigned char>(picture.mData, picture.mData + size);
+}
+
+// Frees what a picture holds, as its owner must.
+inline void Release(CGraflib& picture)
+{
+    delete[] picture.mData;
+    delete[] picture.mPalette;
+    picture.mData = nullptr;
+    picture.mPalette = nullptr;
+}
+
+// Deterministic pseudo-random bytes for test pictures.
+inline std::vector<unsigned char> NoiseBytes(std::size_t count, unsigned seed)
+{
+    std::vector<unsigned char> bytes(count);
+    unsigned state = seed * 2654435761u + 1u;
+    for (auto& b : bytes)
+    {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<unsigned char>(state >> 24);
+    }
+    return bytes;
+}
