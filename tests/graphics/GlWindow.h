@@ -4,7 +4,11 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/COpenGL.h"
 
@@ -17,16 +21,35 @@ public:
     static constexpr int HEIGHT = 600;
 
 protected:
-    static void SetUpTestSuite()
+    // Opens the window once per process. Done from SetUp, not SetUpTestSuite, so that a
+    // missing display fails the tests instead of skipping them.
+    static void OpenWindow()
     {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        static bool opened = false;
+        if (opened)
+            return;
+        // The X server may refuse a connection for a moment while others connect; retry briefly.
+        int status = -1;
+        for (int attempt = 0; attempt < 20 && status != 0; ++attempt)
+        {
+            status = SDL_Init(SDL_INIT_VIDEO);
+            if (status != 0)
+                SDL_Delay(100);
+        }
+        ASSERT_EQ(status, 0) << SDL_GetError();
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         ASSERT_NE(SDL_SetVideoMode(WIDTH, HEIGHT, 0, SDL_OPENGL), nullptr) << SDL_GetError();
+        // Loaders end the process with status 0 on a missing file; inside a test that must
+        // count as a failure, not as a pass.
+        std::atexit(FailIfInsideTest);
+        opened = true;
     }
     static void TearDownTestSuite() { SDL_Quit(); }
 
     void SetUp() override
     {
+        ASSERT_NO_FATAL_FAILURE(OpenWindow());
+        InsideTest() = true;
         gGlobalWindowHeight = HEIGHT;
         COpenGL view;
         view.SetViewport(WIDTH, HEIGHT);
@@ -38,7 +61,26 @@ protected:
         glBindTexture(GL_TEXTURE_2D, 0);
     }
 
-    void TearDown() override { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
+    void TearDown() override
+    {
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        InsideTest() = false;
+    }
+
+    static bool& InsideTest()
+    {
+        static bool inside = false;
+        return inside;
+    }
+
+    static void FailIfInsideTest()
+    {
+        if (InsideTest())
+        {
+            std::fputs("***** the process ended in the middle of a test\n", stderr);
+            _exit(1);
+        }
+    }
 
     // The back buffer as RGB bytes, row 0 at the bottom (OpenGL's y).
     static std::vector<unsigned char> ReadScreen()

@@ -31,6 +31,8 @@ protected:
     void SetUp() override
     {
         CGlWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         glClearColor(0.25f, 0.25f, 0.25f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         std::vector<unsigned char> pixels;
@@ -70,6 +72,7 @@ protected:
 
     // Every screen pixel against the upright picture placed with its lower-left corner
     // at OpenGL (left, bottom), grey elsewhere; returns the number of mismatches.
+    // (Checked with real mismatches: a one-pixel shift or a flipped picture gives hundreds.)
     static int CountMismatches(const std::vector<unsigned char>& screen, int left, int bottom, std::string* first)
     {
         int mismatches = 0;
@@ -77,6 +80,12 @@ protected:
             for (int x = 0; x < WIDTH; ++x)
             {
                 const bool inside = x >= left && x < left + PIC_W && y >= bottom && y < bottom + PIC_H;
+                // Linear filtering may blend the two texels on either side of a quadrant border;
+                // the picture's outer edges, which show its place, are compared exactly.
+                const int u = x - left;
+                const int v = bottom + PIC_H - 1 - y;
+                if (inside && (u == PIC_W / 2 - 1 || u == PIC_W / 2 || v == PIC_H / 2 - 1 || v == PIC_H / 2))
+                    continue;
                 const TRgb expected = inside ? Quadrant(x - left, bottom + PIC_H - 1 - y) : sGrey;
                 const TRgb seen = Pixel(screen, x, y);
                 if (seen != expected && mismatches++ == 0)

@@ -131,7 +131,6 @@ TEST(TextureDelete, DeleteWithoutTextureDoesNothing)
 // so that the death test sees the message.
 TEST(TextureDeathTest, UnreadablePictureEndsTheProgramWithItsName)
 {
-    testing::FLAGS_gtest_death_test_style = "threadsafe";
     CTempDir dir;
     const std::string garbage = dir.File("garbage.png");
     ASSERT_TRUE(WriteBytes(garbage, std::vector<unsigned char>(64, 0x5A)));
@@ -153,7 +152,6 @@ TEST(TextureDeathTest, UnreadablePictureEndsTheProgramWithItsName)
 
 TEST(TextureDeathTest, UnreadableTransparentPictureEndsTheProgram)
 {
-    testing::FLAGS_gtest_death_test_style = "threadsafe";
     CTempDir dir;
     const std::string missing = dir.mPath + "/missing.png";
     EXPECT_EXIT(
