@@ -5,3 +5,10 @@ quorix_add_gtest(test_graphics_gl
   SOURCES ${graphics_test_dir}/TestTextureGl.cpp ${graphics_test_dir}/TestPatchGl.cpp
           ${graphics_test_dir}/TestLoadersGl.cpp
   LABELS gl)
+
+# The shipped title and game-over pictures against their generator.
+quorix_add_gtest(test_titlegen
+  SOURCES ${graphics_test_dir}/TestTitlePictures.cpp
+          ${PROJECT_SOURCE_DIR}/tools/titlegen/CGlowCanvas.cpp ${PROJECT_SOURCE_DIR}/tools/titlegen/CStrokeFont.cpp)
+target_compile_definitions(test_titlegen PRIVATE QUORIX_TITLEGEN="$<TARGET_FILE:titlegen>")
+add_dependencies(test_titlegen titlegen)
