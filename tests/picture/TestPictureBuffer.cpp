@@ -9,7 +9,7 @@
 
 using Bytes = std::vector<unsigned char>;
 
-class PictureBuffer : public ::testing::Test
+class CPictureBuffer : public ::testing::Test
 {
 protected:
     void TearDown() override
@@ -21,7 +21,7 @@ protected:
     CGraflibTga mAlpha;
 };
 
-TEST_F(PictureBuffer, StartsEmpty)
+TEST_F(CPictureBuffer, StartsEmpty)
 {
     EXPECT_EQ(mPicture.mData, nullptr);
     EXPECT_EQ(mPicture.mPalette, nullptr);
@@ -39,7 +39,7 @@ struct SFlipCase
     Bytes mAfter;
 };
 
-TEST_F(PictureBuffer, YflipExchangesRowsAndKeepsMiddle)
+TEST_F(CPictureBuffer, YflipExchangesRowsAndKeepsMiddle)
 {
     const SFlipCase cases[] = {
         {2, 1, 8, {1, 2}, {1, 2}},
@@ -57,14 +57,14 @@ TEST_F(PictureBuffer, YflipExchangesRowsAndKeepsMiddle)
     }
 }
 
-TEST_F(PictureBuffer, SwapRedBlueExchangesOuterBytes)
+TEST_F(CPictureBuffer, SwapRedBlueExchangesOuterBytes)
 {
     SetPicture(mPicture, 2, 1, 24, {1, 2, 3, 4, 5, 6});
     mPicture.SwapRedBlue();
     EXPECT_EQ(Block(mPicture), (Bytes{3, 2, 1, 6, 5, 4}));
 }
 
-TEST_F(PictureBuffer, SwapWordsOnSixteenBits)
+TEST_F(CPictureBuffer, SwapWordsOnSixteenBits)
 {
     SetPicture(mPicture, 2, 1, 16, {0x12, 0x34, 0x56, 0x78});
     mPicture.SwapWords();
@@ -75,7 +75,7 @@ TEST_F(PictureBuffer, SwapWordsOnSixteenBits)
     EXPECT_EQ(raw, (Bytes{2, 1, 4, 3, 5, 6})) << "only count words change";
 }
 
-TEST_F(PictureBuffer, SwapWordsReportsOtherDepths)
+TEST_F(CPictureBuffer, SwapWordsReportsOtherDepths)
 {
     SetPicture(mPicture, 1, 1, 24, {1, 2, 3});
     testing::internal::CaptureStdout();
@@ -84,7 +84,7 @@ TEST_F(PictureBuffer, SwapWordsReportsOtherDepths)
     EXPECT_EQ(Block(mPicture), (Bytes{1, 2, 3}));
 }
 
-TEST_F(PictureBuffer, ShiftWordsSignedAndBack)
+TEST_F(CPictureBuffer, ShiftWordsSignedAndBack)
 {
     const std::uint16_t words[] = {0x0000, 0xFFFF, 0x1234, 0x8000};
     const std::uint16_t shifted[] = {0x8000, 0x7FFF, 0x9234, 0x0000};
@@ -102,7 +102,7 @@ TEST_F(PictureBuffer, ShiftWordsSignedAndBack)
     EXPECT_EQ(Block(mPicture), bytes);
 }
 
-TEST_F(PictureBuffer, SplitAndJoinBitplanes)
+TEST_F(CPictureBuffer, SplitAndJoinBitplanes)
 {
     const Bytes pixels = NoiseBytes(5 * 3 * 3, 7);
     SetPicture(mPicture, 5, 3, 24, pixels);
@@ -124,7 +124,7 @@ TEST_F(PictureBuffer, SplitAndJoinBitplanes)
         delete[] plane;
 }
 
-TEST_F(PictureBuffer, SplitBitplanesIgnoresOtherDepths)
+TEST_F(CPictureBuffer, SplitBitplanesIgnoresOtherDepths)
 {
     SetPicture(mPicture, 2, 1, 16, {1, 2, 3, 4});
     char marker = 0;
@@ -135,7 +135,7 @@ TEST_F(PictureBuffer, SplitBitplanesIgnoresOtherDepths)
     EXPECT_EQ(Block(mPicture), (Bytes{1, 2, 3, 4}));
 }
 
-TEST_F(PictureBuffer, InterleaveAlphaMakesThirtyTwoBits)
+TEST_F(CPictureBuffer, InterleaveAlphaMakesThirtyTwoBits)
 {
     SetPicture(mPicture, 2, 1, 24, {1, 2, 3, 4, 5, 6});
     SetPicture(mAlpha, 2, 1, 8, {200, 100});
@@ -145,7 +145,7 @@ TEST_F(PictureBuffer, InterleaveAlphaMakesThirtyTwoBits)
     EXPECT_EQ(Block(mAlpha), (Bytes{200, 100}));
 }
 
-TEST_F(PictureBuffer, InterleaveAlphaRefusesMismatches)
+TEST_F(CPictureBuffer, InterleaveAlphaRefusesMismatches)
 {
     struct SCase
     {
@@ -167,7 +167,7 @@ TEST_F(PictureBuffer, InterleaveAlphaRefusesMismatches)
     }
 }
 
-TEST_F(PictureBuffer, Rotate90TurnsCounterClockwise)
+TEST_F(CPictureBuffer, Rotate90TurnsCounterClockwise)
 {
     // 3 x 2 picture, 8 bits:  a b c / d e f  becomes  c f / b e / a d.
     SetPicture(mPicture, 3, 2, 8, {'a', 'b', 'c', 'd', 'e', 'f'});
@@ -196,7 +196,7 @@ TEST_F(PictureBuffer, Rotate90TurnsCounterClockwise)
     }
 }
 
-TEST_F(PictureBuffer, Rotate90FourTimesIsIdentity)
+TEST_F(CPictureBuffer, Rotate90FourTimesIsIdentity)
 {
     const Bytes pixels = NoiseBytes(7 * 4 * 3, 3);
     SetPicture(mPicture, 7, 4, 24, pixels);
@@ -206,7 +206,7 @@ TEST_F(PictureBuffer, Rotate90FourTimesIsIdentity)
     EXPECT_EQ(Block(mPicture), pixels);
 }
 
-TEST_F(PictureBuffer, Rotate90IgnoresOddDepths)
+TEST_F(CPictureBuffer, Rotate90IgnoresOddDepths)
 {
     SetPicture(mPicture, 2, 1, 12, {1, 2, 3});
     mPicture.Rotate90();

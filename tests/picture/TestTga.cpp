@@ -157,7 +157,7 @@ TEST(TgaCompressor, RandomRowsSurviveAndObeyLimits)
     }
 }
 
-class TgaFiles : public ::testing::Test
+class CTgaFiles : public ::testing::Test
 {
 protected:
     void TearDown() override
@@ -170,7 +170,7 @@ protected:
     CGraflibTga mLoaded;
 };
 
-TEST_F(TgaFiles, WriteSmallPictureExactly)
+TEST_F(CTgaFiles, WriteSmallPictureExactly)
 {
     SetPicture(mPicture, 2, 2, 8, {5, 5, 5, 5});
     const std::string name = mDir.File("small.tga");
@@ -190,7 +190,7 @@ static Bytes sRunnyNoise(std::size_t bytes, unsigned seed, std::size_t pixelByte
     return data;
 }
 
-TEST_F(TgaFiles, RoundTripEveryDepth)
+TEST_F(CTgaFiles, RoundTripEveryDepth)
 {
     struct SCase
     {
@@ -241,7 +241,7 @@ TEST_F(TgaFiles, RoundTripEveryDepth)
     }
 }
 
-TEST_F(TgaFiles, RowWriterMatchesWholeWriter)
+TEST_F(CTgaFiles, RowWriterMatchesWholeWriter)
 {
     const Bytes pixels = sRunnyNoise(30 * 9 * 3, 5, 3);
     SetPicture(mPicture, 30, 9, 24, pixels);
@@ -257,7 +257,7 @@ TEST_F(TgaFiles, RowWriterMatchesWholeWriter)
     EXPECT_FALSE(mPicture.OpenReadLine(whole.c_str()));
 }
 
-TEST_F(TgaFiles, WriteIntoOpenFileLeavesItOpen)
+TEST_F(CTgaFiles, WriteIntoOpenFileLeavesItOpen)
 {
     SetPicture(mPicture, 3, 1, 8, {1, 1, 1});
     const std::string name = mDir.File("inside.bin");
@@ -273,7 +273,7 @@ TEST_F(TgaFiles, WriteIntoOpenFileLeavesItOpen)
     EXPECT_FALSE(CFileIO().FileExists("ignored.tga"));
 }
 
-TEST_F(TgaFiles, WriteRefusesWhatItCannotStore)
+TEST_F(CTgaFiles, WriteRefusesWhatItCannotStore)
 {
     struct SCase
     {
@@ -292,7 +292,7 @@ TEST_F(TgaFiles, WriteRefusesWhatItCannotStore)
     }
 }
 
-TEST_F(TgaFiles, ReadsRawFilesInEitherRowOrder)
+TEST_F(CTgaFiles, ReadsRawFilesInEitherRowOrder)
 {
     // 2 x 2 24-bit, rows in the file: (bgr 1 2 3, 4 5 6) then (7 8 9, 10 11 12).
     const Bytes pixels{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -308,7 +308,7 @@ TEST_F(TgaFiles, ReadsRawFilesInEitherRowOrder)
     EXPECT_EQ(Block(mLoaded), (Bytes{3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}));
 }
 
-TEST_F(TgaFiles, ReadsTypesAndRefusesOthers)
+TEST_F(CTgaFiles, ReadsTypesAndRefusesOthers)
 {
     struct SCase
     {
@@ -342,7 +342,7 @@ TEST_F(TgaFiles, ReadsTypesAndRefusesOthers)
     EXPECT_FALSE(mLoaded.Read(mDir.File("missing.tga").c_str(), nullptr));
 }
 
-TEST_F(TgaFiles, ColourTablesAndImageId)
+TEST_F(CTgaFiles, ColourTablesAndImageId)
 {
     Bytes palette(768);
     for (int k = 0; k < 768; ++k)
@@ -368,7 +368,7 @@ TEST_F(TgaFiles, ColourTablesAndImageId)
     EXPECT_EQ(Block(mLoaded), (Bytes{1, 1}));
 }
 
-TEST_F(TgaFiles, PictureInsideLargerFile)
+TEST_F(CTgaFiles, PictureInsideLargerFile)
 {
     const Bytes tga = sJoin(sHeader(11, 4, 1, 8, 0x20), {0x83, 42});
     Bytes container(100, 0xEE);
@@ -405,7 +405,7 @@ TEST_F(TgaFiles, PictureInsideLargerFile)
 
 // Damaged files: the reader either refuses or gives a whole block of the stated
 // size, never reading or writing outside (the sanitizer build checks that).
-TEST_F(TgaFiles, HostileFiles)
+TEST_F(CTgaFiles, HostileFiles)
 {
     struct SCase
     {
@@ -444,7 +444,7 @@ TEST_F(TgaFiles, HostileFiles)
     }
 }
 
-TEST_F(TgaFiles, StatedSizeBeyondTheFileIsCut)
+TEST_F(CTgaFiles, StatedSizeBeyondTheFileIsCut)
 {
     const Bytes tga = sJoin(sHeader(3, 2, 2, 8, 0x20), {1, 2});
     const std::string name = mDir.File("short.tga");

@@ -1,0 +1,14 @@
+# Texture and screen patch tests. Those in *Gl.cpp open a real OpenGL window and need a display.
+set(graphics_test_dir ${CMAKE_CURRENT_LIST_DIR})
+quorix_add_gtest(test_graphics SOURCES ${graphics_test_dir}/TestTexture.cpp)
+quorix_add_gtest(test_graphics_gl
+  SOURCES ${graphics_test_dir}/TestTextureGl.cpp ${graphics_test_dir}/TestPatchGl.cpp
+          ${graphics_test_dir}/TestLoadersGl.cpp
+  LABELS gl)
+
+# The shipped title and game-over pictures against their generator.
+quorix_add_gtest(test_titlegen
+  SOURCES ${graphics_test_dir}/TestTitlePictures.cpp
+          ${PROJECT_SOURCE_DIR}/tools/titlegen/CGlowCanvas.cpp ${PROJECT_SOURCE_DIR}/tools/titlegen/CStrokeFont.cpp)
+target_compile_definitions(test_titlegen PRIVATE QUORIX_TITLEGEN="$<TARGET_FILE:titlegen>")
+add_dependencies(test_titlegen titlegen)
