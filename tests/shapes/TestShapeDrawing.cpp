@@ -27,7 +27,7 @@ const char* const sRequired[] = {"player1", "player2", "bait",   "enemy1", "enem
 
 // A real OpenGL window in the test's X display, with the game's projection and
 // the shapes of the game's own shape file.
-class ShapeDrawing : public ::testing::Test
+class CShapeDrawing : public ::testing::Test
 {
 protected:
     // One window per process: SDL 1.2 does not reopen its X connection reliably.
@@ -122,9 +122,9 @@ protected:
     std::list<CVectorShape*> mShapes;
 };
 
-bool ShapeDrawing::sWindowOpen = false;
+bool CShapeDrawing::sWindowOpen = false;
 
-TEST_F(ShapeDrawing, EveryRequiredShapeDrawsInsideItsBound)
+TEST_F(CShapeDrawing, EveryRequiredShapeDrawsInsideItsBound)
 {
     for (const char* name : sRequired)
     {
@@ -157,7 +157,7 @@ TEST_F(ShapeDrawing, EveryRequiredShapeDrawsInsideItsBound)
     }
 }
 
-TEST_F(ShapeDrawing, SizesFitTheirRoles)
+TEST_F(CShapeDrawing, SizesFitTheirRoles)
 {
     struct SSize
     {
@@ -189,7 +189,7 @@ TEST_F(ShapeDrawing, SizesFitTheirRoles)
     }
 }
 
-TEST_F(ShapeDrawing, DrawingAndTransformVertexTurnTheSameWay)
+TEST_F(CShapeDrawing, DrawingAndTransformVertexTurnTheSameWay)
 {
     for (const char* name : {"player1", "enemy2", "z7"})
     {
@@ -221,7 +221,7 @@ TEST_F(ShapeDrawing, DrawingAndTransformVertexTurnTheSameWay)
     }
 }
 
-TEST_F(ShapeDrawing, SecondDrawReusesTheListsAndLooksTheSame)
+TEST_F(CShapeDrawing, SecondDrawReusesTheListsAndLooksTheSame)
 {
     CVectorShape* shape = Find("enemy3");
     EXPECT_FALSE(shape->mListsReady);
@@ -244,7 +244,7 @@ TEST_F(ShapeDrawing, SecondDrawReusesTheListsAndLooksTheSame)
     EXPECT_TRUE(first == Pixels());
 }
 
-TEST_F(ShapeDrawing, TwoUnitsOfOneShapeInTheirOwnColours)
+TEST_F(CShapeDrawing, TwoUnitsOfOneShapeInTheirOwnColours)
 {
     static const float sRed[4] = {1, 0, 0, 1};
     static const float sGreen[4] = {0, 1, 0, 1};
@@ -284,7 +284,7 @@ TEST_F(ShapeDrawing, TwoUnitsOfOneShapeInTheirOwnColours)
     EXPECT_FALSE(a.Inside(100.0f, 150.0f));
 }
 
-TEST_F(ShapeDrawing, ScaleEnlargesTheDrawingButNotTheBound)
+TEST_F(CShapeDrawing, ScaleEnlargesTheDrawingButNotTheBound)
 {
     CVectorShape* shape = Find("bait");
     SShapeParams params;
@@ -307,7 +307,7 @@ TEST_F(ShapeDrawing, ScaleEnlargesTheDrawingButNotTheBound)
         EXPECT_EQ(bound1[i].x, shape->mBound.mTransformed[i].x);
 }
 
-TEST_F(ShapeDrawing, ShotGlowSpinsAndRestoresItsAlpha)
+TEST_F(CShapeDrawing, ShotGlowSpinsAndRestoresItsAlpha)
 {
     CVectorShot shot;
     shot.SetPosition(200.0f, 150.0f);
@@ -325,7 +325,7 @@ TEST_F(ShapeDrawing, ShotGlowSpinsAndRestoresItsAlpha)
     EXPECT_FALSE(Lit(pixels, 212, 150));
 }
 
-TEST_F(ShapeDrawing, ExplosionLastsEighteenDrawsAndShowsTheSeventeenthTwice)
+TEST_F(CShapeDrawing, ExplosionLastsEighteenDrawsAndShowsTheSeventeenthTwice)
 {
     CExplosion explosion;
     explosion.Init(200.0f, 150.0f);

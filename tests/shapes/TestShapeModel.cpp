@@ -25,11 +25,11 @@ struct SRotationCase
     float mExpected;
 };
 
-class RotationWrap : public ::testing::TestWithParam<SRotationCase>
+class CRotationWrap : public ::testing::TestWithParam<SRotationCase>
 {
 };
 
-TEST_P(RotationWrap, AddRotationWrapsIntoClosedRange)
+TEST_P(CRotationWrap, AddRotationWrapsIntoClosedRange)
 {
     const SRotationCase c = GetParam();
     SShapeParams p;
@@ -41,7 +41,7 @@ TEST_P(RotationWrap, AddRotationWrapsIntoClosedRange)
     EXPECT_NEAR(std::cos(c.mExpected / 57.29577951f), p.mCos, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RotationWrap,
+INSTANTIATE_TEST_SUITE_P(Cases, CRotationWrap,
                          ::testing::Values(SRotationCase{10.0f, -30.0f, 340.0f}, SRotationCase{0.0f, 400.0f, 40.0f},
                                            SRotationCase{0.0f, 360.0f, 360.0f}, SRotationCase{0.0f, -720.0f, 0.0f},
                                            SRotationCase{350.0f, 10.0f, 360.0f}, SRotationCase{359.0f, 2.0f, 1.0f},
@@ -107,18 +107,18 @@ struct SInsideCase
     bool mInside;
 };
 
-class SquareInside : public ::testing::TestWithParam<SInsideCase>
+class CSquareInside : public ::testing::TestWithParam<SInsideCase>
 {
 };
 
-TEST_P(SquareInside, CrossingNumberWithHalfOpenRanges)
+TEST_P(CSquareInside, CrossingNumberWithHalfOpenRanges)
 {
     const CBoundingObject square = MakeOutline({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
     const SInsideCase c = GetParam();
     EXPECT_EQ(c.mInside, square.Inside(c.mX, c.mY)) << c.mX << ", " << c.mY;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SquareInside,
+INSTANTIATE_TEST_SUITE_P(Cases, CSquareInside,
                          ::testing::Values(SInsideCase{5, 5, true}, SInsideCase{0, 5, true}, SInsideCase{10, 5, false},
                                            SInsideCase{5, 0, false}, SInsideCase{5, 10, true},
                                            SInsideCase{-1, 5, false}, SInsideCase{5, 11, false},

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <list>
@@ -17,7 +18,7 @@ namespace
 {
 
 // A temporary directory with shape files written by the test; the reader reads real files.
-class ShapeReaderTest : public ::testing::Test
+class CShapeReaderTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -81,7 +82,7 @@ const char* const sTwoObjects = "OBJECT\ta\n"
                                 "END\n"
                                 "END\n";
 
-TEST_F(ShapeReaderTest, ReadsObjectsInFileOrderCentredWithColourCarriedOver)
+TEST_F(CShapeReaderTest, ReadsObjectsInFileOrderCentredWithColourCarriedOver)
 {
     Read(sTwoObjects);
     ASSERT_EQ(2u, mShapes.size());
@@ -98,7 +99,7 @@ TEST_F(ShapeReaderTest, ReadsObjectsInFileOrderCentredWithColourCarriedOver)
     EXPECT_FLOAT_EQ(0.0f, b->mColor[2]);
 }
 
-TEST_F(ShapeReaderTest, CarriageReturnsReadLikePlainLineEnds)
+TEST_F(CShapeReaderTest, CarriageReturnsReadLikePlainLineEnds)
 {
     std::string crlf;
     for (const char* p = sTwoObjects; *p != 0; ++p)
@@ -123,7 +124,7 @@ TEST_F(ShapeReaderTest, CarriageReturnsReadLikePlainLineEnds)
     }
 }
 
-TEST_F(ShapeReaderTest, LastLineWithoutNewlineIsNotRead)
+TEST_F(CShapeReaderTest, LastLineWithoutNewlineIsNotRead)
 {
     std::string text = sTwoObjects;
     text.pop_back();
@@ -132,7 +133,7 @@ TEST_F(ShapeReaderTest, LastLineWithoutNewlineIsNotRead)
     EXPECT_EQ("a", mShapes.front()->mName);
 }
 
-TEST_F(ShapeReaderTest, ShapeBeforeAnyColourIsWhite)
+TEST_F(CShapeReaderTest, ShapeBeforeAnyColourIsWhite)
 {
     Read("OBJECT\tw\nPOLY\nVERT\t0\t0\nEND\nEND\n");
     ASSERT_EQ(1u, mShapes.size());
@@ -140,7 +141,7 @@ TEST_F(ShapeReaderTest, ShapeBeforeAnyColourIsWhite)
         EXPECT_EQ(1.0f, mShapes.front()->mColor[i]);
 }
 
-TEST_F(ShapeReaderTest, ScaleResetsPerObjectAndMultipliesTheDisplayScale)
+TEST_F(CShapeReaderTest, ScaleResetsPerObjectAndMultipliesTheDisplayScale)
 {
     gGlobalScale = 0.5f;
     Read("OBJECT\tbig\nSCALE\t2\nPOLY\nVERT\t-10\t0\nVERT\t10\t0\nEND\nEND\n"
@@ -151,7 +152,7 @@ TEST_F(ShapeReaderTest, ScaleResetsPerObjectAndMultipliesTheDisplayScale)
     EXPECT_FLOAT_EQ(5.0f, mShapes.back()->mBound.mVertices[1].x);
 }
 
-TEST_F(ShapeReaderTest, IgnoresLinesWithoutAKeyword)
+TEST_F(CShapeReaderTest, IgnoresLinesWithoutAKeyword)
 {
     Read("# comment\n\n OBJECT\tx\n\tOBJECT\ty\nobject\tz\nOBJECT \tq\n"
          "OBJECT\tkept\nPOLY\nVERT\t1\t1\nEND\nROTATION\nORIGIN\t5\t5\nEND\n");
@@ -159,7 +160,7 @@ TEST_F(ShapeReaderTest, IgnoresLinesWithoutAKeyword)
     EXPECT_EQ("kept", mShapes.front()->mName);
 }
 
-TEST_F(ShapeReaderTest, BoundBlocksLeaveTheBoundingBox)
+TEST_F(CShapeReaderTest, BoundBlocksLeaveTheBoundingBox)
 {
     Read("OBJECT\tb\nPOLY\nVERT\t-3\t-1\nVERT\t3\t1\nEND\nBOUND\nVERT\t-50\t-50\nVERT\t50\t50\nEND\nEND\n");
     ASSERT_EQ(1u, mShapes.size());
@@ -178,11 +179,11 @@ struct SMirrorCase
     float mY1;
 };
 
-class ShapeReaderMirror : public ShapeReaderTest, public ::testing::WithParamInterface<SMirrorCase>
+class CShapeReaderMirror : public CShapeReaderTest, public ::testing::WithParamInterface<SMirrorCase>
 {
 };
 
-TEST_P(ShapeReaderMirror, LaterMirrorLineReplacesTheEarlier)
+TEST_P(CShapeReaderMirror, LaterMirrorLineReplacesTheEarlier)
 {
     const SMirrorCase c = GetParam();
     // ParseSvg on the game object is the entry the file format uses.
@@ -220,11 +221,11 @@ TEST_P(ShapeReaderMirror, LaterMirrorLineReplacesTheEarlier)
     EXPECT_EQ(7.0f, v[4].y);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ShapeReaderMirror,
+INSTANTIATE_TEST_SUITE_P(Cases, CShapeReaderMirror,
                          ::testing::Values(SMirrorCase{"", 10, 5, 20, 5}, SMirrorCase{"X", -10, 5, -20, 5},
                                            SMirrorCase{"XY", 10, -5, 20, -5}));
 
-TEST_F(ShapeReaderTest, MirrorEndsWithTheNextObject)
+TEST_F(CShapeReaderTest, MirrorEndsWithTheNextObject)
 {
     Read("OBJECT\ta\nMIRRORX\nPOLY\nSVG\t-1,0 L 3,0\nEND\nEND\nOBJECT\tb\nPOLY\nSVG\t-1,0 L 3,0\nEND\nEND\n");
     ASSERT_EQ(2u, mShapes.size());
@@ -239,11 +240,11 @@ struct SSvgCase
     std::vector<float> mCoords;
 };
 
-class SvgParsing : public ::testing::TestWithParam<SSvgCase>
+class CSvgParsing : public ::testing::TestWithParam<SSvgCase>
 {
 };
 
-TEST_P(SvgParsing, ReadsOnlyLSeparatedPairs)
+TEST_P(CSvgParsing, ReadsOnlyLSeparatedPairs)
 {
     const SSvgCase& c = GetParam();
     CShapeReader reader;
@@ -258,14 +259,14 @@ TEST_P(SvgParsing, ReadsOnlyLSeparatedPairs)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SvgParsing,
+    Cases, CSvgParsing,
     ::testing::Values(SSvgCase{"0,-20 L 15,10 L -15,10 L 0,-20", {0, -20, 15, 10, -15, 10, 0, -20}},
                       SSvgCase{"M 5,5 L 10,0", {0, 5, 10, 0}}, SSvgCase{"0,0 10,0 L 5,5", {5, 5}},
                       SSvgCase{"0,0 L 5,5z", {0, 0, 5, 5}}, SSvgCase{"1.5,-2.25L3,4", {1.5f, -2.25f, 3, 4}},
                       SSvgCase{"l 1,1 L 2", {0, 1}}, SSvgCase{"", {}}, SSvgCase{"LLL", {}},
                       SSvgCase{" 7 , x L 1e2,-1e1", {7, 0, 100, -10}}));
 
-TEST_F(ShapeReaderTest, PolyAfterAnEndedObjectAppendsToItUncentred)
+TEST_F(CShapeReaderTest, PolyAfterAnEndedObjectAppendsToItUncentred)
 {
     Read("OBJECT\ta\nPOLY\nVERT\t10\t10\nVERT\t20\t20\nEND\nEND\nPOLY\nVERT\t100\t100\nEND\n");
     ASSERT_EQ(1u, mShapes.size());
@@ -273,14 +274,14 @@ TEST_F(ShapeReaderTest, PolyAfterAnEndedObjectAppendsToItUncentred)
     EXPECT_FLOAT_EQ(100.0f, mShapes.front()->mPolys[1].mVertices[0].x);
 }
 
-TEST_F(ShapeReaderTest, ObjectOpenAtEndOfFileIsNotListed)
+TEST_F(CShapeReaderTest, ObjectOpenAtEndOfFileIsNotListed)
 {
     Read("OBJECT\tdone\nPOLY\nVERT\t1\t1\nEND\nEND\nOBJECT\topen\nPOLY\nVERT\t1\t1\nEND\n");
     ASSERT_EQ(1u, mShapes.size());
     EXPECT_EQ("done", mShapes.front()->mName);
 }
 
-TEST_F(ShapeReaderTest, FindShapeIsExactAndFirstWins)
+TEST_F(CShapeReaderTest, FindShapeIsExactAndFirstWins)
 {
     Read("OBJECT\tship\nCOLOR\t1\t0\t0\t1\nEND\nOBJECT\tship\nCOLOR\t0\t1\t0\t1\nEND\nOBJECT\tShip2\nEND\n");
     ASSERT_EQ(3u, mShapes.size());
@@ -290,7 +291,7 @@ TEST_F(ShapeReaderTest, FindShapeIsExactAndFirstWins)
     EXPECT_THROW(Find("ship2"), CException);
 }
 
-TEST_F(ShapeReaderTest, MissingFileThrowsCodeOne)
+TEST_F(CShapeReaderTest, MissingFileThrowsCodeOne)
 {
     CShapeReader reader;
     try
@@ -313,11 +314,11 @@ struct SMalformedCase
     const char* mWhat;
 };
 
-class ShapeReaderMalformed : public ShapeReaderTest, public ::testing::WithParamInterface<SMalformedCase>
+class CShapeReaderMalformed : public CShapeReaderTest, public ::testing::WithParamInterface<SMalformedCase>
 {
 };
 
-TEST_P(ShapeReaderMalformed, RejectsTheFileNamingTheLine)
+TEST_P(CShapeReaderMalformed, RejectsTheFileNamingTheLine)
 {
     const SMalformedCase& c = GetParam();
     // A finished object before the fault stays listed (and owned by the list).
@@ -343,7 +344,7 @@ TEST_P(ShapeReaderMalformed, RejectsTheFileNamingTheLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ShapeReaderMalformed,
+    Cases, CShapeReaderMalformed,
     ::testing::Values(SMalformedCase{"OBJECT\tx\nPOLY\nVERT\t1\n", 3, "VERT needs 2"},
                       SMalformedCase{"OBJECT\tx\nCOLOR\t1\t0\t0\n", 2, "COLOR needs 4"},
                       SMalformedCase{"OBJECT\n", 1, "OBJECT needs 1"},
@@ -356,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SMalformedCase{"OBJECT\tx\nPOLY\nOBJECT\ty\n", 3, "OBJECT inside an open block"}));
 
 // Faults before any OBJECT line: nothing is listed.
-TEST_F(ShapeReaderTest, PolyOrOriginBeforeAnyObjectIsRejected)
+TEST_F(CShapeReaderTest, PolyOrOriginBeforeAnyObjectIsRejected)
 {
     for (const char* text : {"POLY\nVERT\t1\t1\nEND\n", "\nORIGIN\t1\t2\n"})
     {
@@ -376,7 +377,7 @@ TEST_F(ShapeReaderTest, PolyOrOriginBeforeAnyObjectIsRejected)
     EXPECT_TRUE(mShapes.empty());
 }
 
-TEST_F(ShapeReaderTest, GameClassReadsAndFindsWithTheExactErrorText)
+TEST_F(CShapeReaderTest, GameClassReadsAndFindsWithTheExactErrorText)
 {
     CSdlQuorix game;
     game.ReadShapes(Write(sTwoObjects).c_str());
@@ -397,6 +398,36 @@ TEST_F(ShapeReaderTest, GameClassReadsAndFindsWithTheExactErrorText)
     for (CVectorShape* shape : game.mShapes)
         delete shape;
     game.mShapes.clear();
+}
+
+} // namespace
+
+namespace
+{
+
+// The game's own shape file: every name the game looks up is there, sized and coloured.
+TEST(GameShapeFile, DefinesEveryShapeTheGameLooksUp)
+{
+    const float saved = gGlobalScale;
+    gGlobalScale = 1.0f;
+    std::list<CVectorShape*> shapes;
+    CShapeReader reader;
+    ASSERT_NO_THROW(reader.ReadShapes(QUORIX_SOURCE_DIR "/files/shapes.vsh", &shapes));
+    gGlobalScale = saved;
+    for (const char* name : {"player1", "player2", "bait", "enemy1", "enemy2", "enemy3", "enemy4", "z0", "z1", "z2",
+                             "z3", "z4", "z5", "z6", "z7", "z8", "z9"})
+    {
+        CVectorShape* shape = nullptr;
+        ASSERT_NO_THROW(shape = reader.FindShape(shapes, name)) << name;
+        EXPECT_FALSE(shape->mPolys.empty()) << name;
+        EXPECT_GT(shape->mColor[0] + shape->mColor[1] + shape->mColor[2], 1.0f) << name;
+    }
+    // The two ships differ in colour at a glance.
+    const float* p1 = reader.FindShape(shapes, "player1")->mColor;
+    const float* p2 = reader.FindShape(shapes, "player2")->mColor;
+    EXPECT_GT(std::fabs(p1[0] - p2[0]) + std::fabs(p1[1] - p2[1]) + std::fabs(p1[2] - p2[2]), 0.8f);
+    for (CVectorShape* shape : shapes)
+        delete shape;
 }
 
 } // namespace

@@ -13,11 +13,11 @@
 namespace
 {
 
-class ScaleGuard
+class CScaleGuard
 {
 public:
-    explicit ScaleGuard(float scale) : mSaved(gGlobalScale) { gGlobalScale = scale; }
-    ~ScaleGuard() { gGlobalScale = mSaved; }
+    explicit CScaleGuard(float scale) : mSaved(gGlobalScale) { gGlobalScale = scale; }
+    ~CScaleGuard() { gGlobalScale = mSaved; }
 
 private:
     float mSaved;
@@ -43,11 +43,11 @@ struct SPulseCase
     float mExpectedPhase;
 };
 
-class BaitPulse : public ::testing::TestWithParam<SPulseCase>
+class CBaitPulse : public ::testing::TestWithParam<SPulseCase>
 {
 };
 
-TEST_P(BaitPulse, ScaleFollowsTheSineOfThePhase)
+TEST_P(CBaitPulse, ScaleFollowsTheSineOfThePhase)
 {
     const SPulseCase c = GetParam();
     CBaitUnit bait;
@@ -58,7 +58,7 @@ TEST_P(BaitPulse, ScaleFollowsTheSineOfThePhase)
     EXPECT_NEAR(std::sin(c.mExpectedPhase * 3.14159265 / 180.0) / 13.0 + 1.0, bait.mParams.mScale, 1e-5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BaitPulse,
+INSTANTIATE_TEST_SUITE_P(Cases, CBaitPulse,
                          ::testing::Values(SPulseCase{355, 47, 42}, SPulseCase{90, 0, 90}, SPulseCase{313, 47, 360},
                                            SPulseCase{0, 45, 45}));
 
@@ -71,14 +71,14 @@ struct SShotCase
     bool mRemoved;
 };
 
-class ShotFlight : public ::testing::TestWithParam<SShotCase>
+class CShotFlight : public ::testing::TestWithParam<SShotCase>
 {
 };
 
-TEST_P(ShotFlight, LeavesThePlayfieldOnlyPastItsEdges)
+TEST_P(CShotFlight, LeavesThePlayfieldOnlyPastItsEdges)
 {
     const SShotCase c = GetParam();
-    const ScaleGuard scale(c.mScale);
+    const CScaleGuard scale(c.mScale);
     SGameContext ctx;
     ctx.mMaxX = 800.0f;
     ctx.mMaxY = 600.0f;
@@ -90,7 +90,7 @@ TEST_P(ShotFlight, LeavesThePlayfieldOnlyPastItsEdges)
     EXPECT_EQ(c.mRemoved ? EUNITSTATUS_REMOVE : EUNITSTATUS_NONE, shot.mStatus);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ShotFlight,
+INSTANTIATE_TEST_SUITE_P(Cases, CShotFlight,
                          ::testing::Values(SShotCase{795.0f, 20.0f, 0.625f, 807.5f, true},
                                            SShotCase{790.0f, 10.0f, 1.0f, 800.0f, false},
                                            SShotCase{5.0f, -8.0f, 1.0f, -3.0f, true},
@@ -115,7 +115,7 @@ TEST(VectorShot, FliesUpAndDownOutOfTheField)
 
 TEST(Explosion, InitDrawsRaysOfScaledLength)
 {
-    const ScaleGuard scale(0.5f);
+    const CScaleGuard scale(0.5f);
     CExplosion explosion;
     explosion.Init(100.0f, 200.0f);
     EXPECT_EQ(100.0f, explosion.mParams.mCenterX);
@@ -179,7 +179,7 @@ TEST(Debris, CountsScaleWithTheFactorAndGreyWithoutColour)
 
 TEST(Debris, DrawsRandomNumbersInTheGivenOrder)
 {
-    const ScaleGuard scale(0.5f);
+    const CScaleGuard scale(0.5f);
     const CVector2<float> velocity(2.0f, -4.0f);
     srand(99);
     CRandom r;

@@ -15,7 +15,7 @@ namespace
 {
 
 // An 800 x 600 field with two players and a bait list the test fills.
-class EnemyUnit : public ::testing::Test
+class CEnemyUnitTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -52,7 +52,7 @@ protected:
     float mSavedScale = 1.0f;
 };
 
-TEST_F(EnemyUnit, ConstructionWaitsToChooseAtRest)
+TEST_F(CEnemyUnitTest, ConstructionWaitsToChooseAtRest)
 {
     const CEnemyUnit enemy(EENEMYTYPE_RUNNER);
     EXPECT_EQ(EENEMYTYPE_RUNNER, enemy.mType);
@@ -85,7 +85,7 @@ std::vector<float> SteerFrames(int status)
     return rotations;
 }
 
-TEST_F(EnemyUnit, SteersAtTheTurnRateThenSnapsOntoTheTarget)
+TEST_F(CEnemyUnitTest, SteersAtTheTurnRateThenSnapsOntoTheTarget)
 {
     const std::vector<float> r = SteerFrames(EUNITSTATUS_NONE);
     const float expected[] = {8, 6, 4, 2, 0, 0};
@@ -93,7 +93,7 @@ TEST_F(EnemyUnit, SteersAtTheTurnRateThenSnapsOntoTheTarget)
         EXPECT_NEAR(expected[i], r[i], 1e-3) << "frame " << i + 1;
 }
 
-TEST_F(EnemyUnit, AvoidingTurnsAwayFromTheTarget)
+TEST_F(CEnemyUnitTest, AvoidingTurnsAwayFromTheTarget)
 {
     const std::vector<float> r = SteerFrames(EUNITSTATUS_AVOID);
     EXPECT_NEAR(12.0f, r[0], 1e-3);
@@ -101,7 +101,7 @@ TEST_F(EnemyUnit, AvoidingTurnsAwayFromTheTarget)
     EXPECT_NEAR(16.0f, r[2], 1e-3);
 }
 
-TEST_F(EnemyUnit, SteersTheShorterWayRound)
+TEST_F(CEnemyUnitTest, SteersTheShorterWayRound)
 {
     // Target to the left (-x) means heading 270; from 10 the short way is down through 0.
     CEnemyUnit enemy(EENEMYTYPE_GRABBER);
@@ -131,11 +131,11 @@ struct SSpeedCase
     int mExpectedMode;
 };
 
-class EnemySpeed : public ::testing::TestWithParam<SSpeedCase>
+class CEnemySpeed : public ::testing::TestWithParam<SSpeedCase>
 {
 };
 
-TEST_P(EnemySpeed, ChangeSpeedApproachesItsGoalAndStops)
+TEST_P(CEnemySpeed, ChangeSpeedApproachesItsGoalAndStops)
 {
     const SSpeedCase c = GetParam();
     SGameContext ctx;
@@ -148,12 +148,12 @@ TEST_P(EnemySpeed, ChangeSpeedApproachesItsGoalAndStops)
     EXPECT_EQ(c.mExpectedMode, enemy.mSpeedMode);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EnemySpeed,
+INSTANTIATE_TEST_SUITE_P(Cases, CEnemySpeed,
                          ::testing::Values(SSpeedCase{1, 2.19f, 2.2f, 0}, SSpeedCase{1, 1.0f, 1.02f, 1},
                                            SSpeedCase{2, 0.81f, 0.8f, 0}, SSpeedCase{2, 1.5f, 1.48f, 2},
                                            SSpeedCase{0, 1.5f, 1.5f, 0}, SSpeedCase{1, 3.0f, 2.2f, 0}));
 
-TEST_F(EnemyUnit, RunnerCruisesAQuarterFasterScaledByTheDisplay)
+TEST_F(CEnemyUnitTest, RunnerCruisesAQuarterFasterScaledByTheDisplay)
 {
     gGlobalScale = 0.5f;
     CEnemyUnit enemy(EENEMYTYPE_RUNNER);
@@ -169,7 +169,7 @@ TEST_F(EnemyUnit, RunnerCruisesAQuarterFasterScaledByTheDisplay)
     EXPECT_NEAR(-2.5f, enemy.mParams.mY - y, 1e-4);
 }
 
-TEST_F(EnemyUnit, SearchBaitTakesTheOnlyFreeOneWhateverTheStart)
+TEST_F(CEnemyUnitTest, SearchBaitTakesTheOnlyFreeOneWhateverTheStart)
 {
     AddBait(10, 10, EUNITSTATUS_BAIT_TAKEN);
     CBaitUnit* free = AddBait(20, 30, EUNITSTATUS_BAIT_FREE);
@@ -190,7 +190,7 @@ TEST_F(EnemyUnit, SearchBaitTakesTheOnlyFreeOneWhateverTheStart)
     }
 }
 
-TEST_F(EnemyUnit, SearchBaitStartsAtARandomPlaceAndWraps)
+TEST_F(CEnemyUnitTest, SearchBaitStartsAtARandomPlaceAndWraps)
 {
     for (int i = 0; i < 4; ++i)
         AddBait(static_cast<float>(i), 0, EUNITSTATUS_BAIT_FREE);
@@ -210,7 +210,7 @@ TEST_F(EnemyUnit, SearchBaitStartsAtARandomPlaceAndWraps)
     }
 }
 
-TEST_F(EnemyUnit, SearchBaitWithoutFreeBaitHunts)
+TEST_F(CEnemyUnitTest, SearchBaitWithoutFreeBaitHunts)
 {
     AddBait(10, 10, EUNITSTATUS_BAIT_TAKEN);
     AddBait(20, 10, EUNITSTATUS_REMOVE);
@@ -236,11 +236,11 @@ struct SAngleCase
     float mExpected;
 };
 
-class BaitAngle : public ::testing::TestWithParam<SAngleCase>
+class CBaitAngle : public ::testing::TestWithParam<SAngleCase>
 {
 };
 
-TEST_P(BaitAngle, CarriedBaitSwingsAfterTheCarrier)
+TEST_P(CBaitAngle, CarriedBaitSwingsAfterTheCarrier)
 {
     const SAngleCase c = GetParam();
     CBaitUnit bait;
@@ -252,11 +252,11 @@ TEST_P(BaitAngle, CarriedBaitSwingsAfterTheCarrier)
     EXPECT_FLOAT_EQ(c.mExpected, bait.mParams.mRotation);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BaitAngle,
+INSTANTIATE_TEST_SUITE_P(Cases, CBaitAngle,
                          ::testing::Values(SAngleCase{350, 10, 351}, SAngleCase{100, 0, 9}, SAngleCase{0, 100, 91},
                                            SAngleCase{10, 350, 9}, SAngleCase{50, 50, 49}, SAngleCase{40, 50, 41}));
 
-TEST_F(EnemyUnit, ToBaitSlowsThenHeadsForThePickUpPoint)
+TEST_F(CEnemyUnitTest, ToBaitSlowsThenHeadsForThePickUpPoint)
 {
     CBaitUnit* bait = AddBait(100, 100, EUNITSTATUS_BAIT_TAKEN);
     CEnemyUnit enemy(EENEMYTYPE_GRABBER);
@@ -278,7 +278,7 @@ TEST_F(EnemyUnit, ToBaitSlowsThenHeadsForThePickUpPoint)
     EXPECT_EQ(2, enemy.mFrameCount);
 }
 
-TEST_F(EnemyUnit, TurnRatePeriodAlternatesSlowAndNormalTurning)
+TEST_F(CEnemyUnitTest, TurnRatePeriodAlternatesSlowAndNormalTurning)
 {
     CEnemyUnit enemy(EENEMYTYPE_GRABBER);
     enemy.mStatus = EUNITSTATUS_TO_BAIT;
@@ -301,7 +301,7 @@ TEST_F(EnemyUnit, TurnRatePeriodAlternatesSlowAndNormalTurning)
     EXPECT_EQ(0, enemy.mFrameCount);
 }
 
-TEST_F(EnemyUnit, GripTurnsIntoCarryingTowardAPointOutsideTheField)
+TEST_F(CEnemyUnitTest, GripTurnsIntoCarryingTowardAPointOutsideTheField)
 {
     CEnemyUnit enemy(EENEMYTYPE_GRABBER);
     enemy.mStatus = EUNITSTATUS_TO_GRIP;
@@ -315,7 +315,7 @@ TEST_F(EnemyUnit, GripTurnsIntoCarryingTowardAPointOutsideTheField)
     EXPECT_TRUE(t.x < 0.0f || t.x > 800.0f || t.y < 0.0f || t.y > 600.0f) << t.x << ", " << t.y;
 }
 
-TEST_F(EnemyUnit, CarriedBaitFollowsBehindAndLeavesWithTheCarrier)
+TEST_F(CEnemyUnitTest, CarriedBaitFollowsBehindAndLeavesWithTheCarrier)
 {
     CBaitUnit* bait = AddBait(100, 100, EUNITSTATUS_BAIT_TAKEN);
     CEnemyUnit enemy(EENEMYTYPE_RUNNER);
@@ -339,7 +339,7 @@ TEST_F(EnemyUnit, CarriedBaitFollowsBehindAndLeavesWithTheCarrier)
     EXPECT_EQ(EUNITSTATUS_REMOVE, bait->mStatus);
 }
 
-TEST_F(EnemyUnit, DestroyFreesTheReservedBait)
+TEST_F(CEnemyUnitTest, DestroyFreesTheReservedBait)
 {
     CBaitUnit* bait = AddBait(100, 100, EUNITSTATUS_BAIT_TAKEN);
     CEnemyUnit enemy(EENEMYTYPE_GRABBER);
@@ -351,7 +351,7 @@ TEST_F(EnemyUnit, DestroyFreesTheReservedBait)
     EXPECT_EQ(EUNITSTATUS_REMOVE, enemy.mStatus);
 }
 
-TEST_F(EnemyUnit, HuntFollowsTheChosenPlayerOnlyWhileTheFirstIsActive)
+TEST_F(CEnemyUnitTest, HuntFollowsTheChosenPlayerOnlyWhileTheFirstIsActive)
 {
     mContext.mPlayerCount = 2;
     mPlayers[0].SetPosition(10, 20);
@@ -376,11 +376,11 @@ struct SHuntCase
     bool mTimesOut;
 };
 
-class EnemyHuntTime : public EnemyUnit, public ::testing::WithParamInterface<SHuntCase>
+class CEnemyHuntTime : public CEnemyUnitTest, public ::testing::WithParamInterface<SHuntCase>
 {
 };
 
-TEST_P(EnemyHuntTime, StealersHuntForAWhileHuntersForGood)
+TEST_P(CEnemyHuntTime, StealersHuntForAWhileHuntersForGood)
 {
     mPlayers[0].mStatus = EUNITSTATUS_PLAYER_ACTIVE;
     CEnemyUnit enemy(GetParam().mType);
@@ -392,12 +392,12 @@ TEST_P(EnemyHuntTime, StealersHuntForAWhileHuntersForGood)
     EXPECT_EQ(GetParam().mTimesOut ? EUNITSTATUS_CHOOSE : EUNITSTATUS_HUNT, enemy.mStatus);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EnemyHuntTime,
+INSTANTIATE_TEST_SUITE_P(Cases, CEnemyHuntTime,
                          ::testing::Values(SHuntCase{EENEMYTYPE_GRABBER, true}, SHuntCase{EENEMYTYPE_RUNNER, true},
                                            SHuntCase{EENEMYTYPE_HUNTER, false},
                                            SHuntCase{EENEMYTYPE_SHOOTER, false}));
 
-TEST_F(EnemyUnit, RoamEndsAtThePointOrWhenTimeRunsOut)
+TEST_F(CEnemyUnitTest, RoamEndsAtThePointOrWhenTimeRunsOut)
 {
     CEnemyUnit enemy(EENEMYTYPE_HUNTER);
     enemy.mStatus = EUNITSTATUS_ROAM;
@@ -412,7 +412,7 @@ TEST_F(EnemyUnit, RoamEndsAtThePointOrWhenTimeRunsOut)
     EXPECT_EQ(EUNITSTATUS_CHOOSE, enemy.mStatus);
 }
 
-TEST_F(EnemyUnit, HunterChoosesRoamingOrHuntingAtSpeedSix)
+TEST_F(CEnemyUnitTest, HunterChoosesRoamingOrHuntingAtSpeedSix)
 {
     int roams = 0;
     int hunts = 0;
@@ -450,11 +450,11 @@ struct SChooseCase
     float mSpeedFactor;
 };
 
-class EnemyChoose : public EnemyUnit, public ::testing::WithParamInterface<SChooseCase>
+class CEnemyChoose : public CEnemyUnitTest, public ::testing::WithParamInterface<SChooseCase>
 {
 };
 
-TEST_P(EnemyChoose, StealersGoForFreeBait)
+TEST_P(CEnemyChoose, StealersGoForFreeBait)
 {
     CBaitUnit* bait = AddBait(50, 60, EUNITSTATUS_BAIT_FREE);
     CEnemyUnit enemy(GetParam().mType);
@@ -465,12 +465,12 @@ TEST_P(EnemyChoose, StealersGoForFreeBait)
     EXPECT_FLOAT_EQ(GetParam().mSpeedFactor, enemy.mSpeedFactor);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EnemyChoose,
+INSTANTIATE_TEST_SUITE_P(Cases, CEnemyChoose,
                          ::testing::Values(SChooseCase{EENEMYTYPE_GRABBER, 1.0f, 1.0f},
                                            SChooseCase{EENEMYTYPE_SHOOTER, 0.3f, 1.0f},
                                            SChooseCase{EENEMYTYPE_RUNNER, 0.8f, 1.25f}));
 
-TEST_F(EnemyUnit, ShooterAsksToFireOnlyAlignedInsideAndAfterThePause)
+TEST_F(CEnemyUnitTest, ShooterAsksToFireOnlyAlignedInsideAndAfterThePause)
 {
     mPlayers[0].mStatus = EUNITSTATUS_PLAYER_ACTIVE;
     mPlayers[0].SetPosition(400.0f, 100.0f);
@@ -505,7 +505,7 @@ TEST_F(EnemyUnit, ShooterAsksToFireOnlyAlignedInsideAndAfterThePause)
     EXPECT_EQ(nullptr, mContext.mShooter);
 }
 
-TEST_F(EnemyUnit, EntryPointsLieOutsideTheFieldOnTheOuterEllipse)
+TEST_F(CEnemyUnitTest, EntryPointsLieOutsideTheFieldOnTheOuterEllipse)
 {
     CEnemyUnit enemy(EENEMYTYPE_GRABBER);
     for (int i = 0; i < 200; ++i)
@@ -521,7 +521,7 @@ TEST_F(EnemyUnit, EntryPointsLieOutsideTheFieldOnTheOuterEllipse)
 }
 
 // The whole life of a grabber: it finds the bait, picks it up and carries it off the field.
-TEST_F(EnemyUnit, GrabberStealsABaitAndLeavesTheField)
+TEST_F(CEnemyUnitTest, GrabberStealsABaitAndLeavesTheField)
 {
     CBaitUnit* bait = AddBait(400.0f, 300.0f, EUNITSTATUS_BAIT_FREE);
     CEnemyUnit enemy(EENEMYTYPE_GRABBER);

@@ -6,7 +6,7 @@
 namespace
 {
 
-class PlayerUnit : public ::testing::Test
+class CPlayerUnitTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -23,7 +23,7 @@ protected:
     float mSavedScale = 1.0f;
 };
 
-TEST_F(PlayerUnit, ThrustReachesTopSpeedAfterTwentyFramesAndStays)
+TEST_F(CPlayerUnitTest, ThrustReachesTopSpeedAfterTwentyFramesAndStays)
 {
     mPlayer.mThrust = true;
     for (int i = 1; i <= 25; ++i)
@@ -37,7 +37,7 @@ TEST_F(PlayerUnit, ThrustReachesTopSpeedAfterTwentyFramesAndStays)
     EXPECT_FLOAT_EQ(8.0f, mPlayer.mSpeed);
 }
 
-TEST_F(PlayerUnit, TopSpeedAndStepsFollowTheDisplayScale)
+TEST_F(CPlayerUnitTest, TopSpeedAndStepsFollowTheDisplayScale)
 {
     gGlobalScale = 0.5f;
     mPlayer.mReverse = true;
@@ -58,11 +58,11 @@ struct SCoastCase
     float mEnd;
 };
 
-class PlayerCoast : public ::testing::TestWithParam<SCoastCase>
+class CPlayerCoast : public ::testing::TestWithParam<SCoastCase>
 {
 };
 
-TEST_P(PlayerCoast, CoastsTowardZeroWithoutOvershoot)
+TEST_P(CPlayerCoast, CoastsTowardZeroWithoutOvershoot)
 {
     const float saved = gGlobalScale;
     gGlobalScale = 1.0f;
@@ -73,11 +73,11 @@ TEST_P(PlayerCoast, CoastsTowardZeroWithoutOvershoot)
     gGlobalScale = saved;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlayerCoast,
+INSTANTIATE_TEST_SUITE_P(Cases, CPlayerCoast,
                          ::testing::Values(SCoastCase{0.03f, 0.0f}, SCoastCase{-0.03f, 0.0f}, SCoastCase{1.0f, 0.95f},
                                            SCoastCase{-1.0f, -0.95f}, SCoastCase{0.0f, 0.0f}));
 
-TEST_F(PlayerUnit, CoastsToAStopFromTopSpeedIn160Frames)
+TEST_F(CPlayerUnitTest, CoastsToAStopFromTopSpeedIn160Frames)
 {
     mPlayer.mSpeed = 8.0f;
     int frames = 0;
@@ -89,7 +89,7 @@ TEST_F(PlayerUnit, CoastsToAStopFromTopSpeedIn160Frames)
     EXPECT_NEAR(160, frames, 1);
 }
 
-TEST_F(PlayerUnit, BouncesOffTheEdgeAtHalfSpeedAndStillObeysTheKeys)
+TEST_F(CPlayerUnitTest, BouncesOffTheEdgeAtHalfSpeedAndStillObeysTheKeys)
 {
     mPlayer.mStatus = EUNITSTATUS_PLAYER_ACTIVE;
     mPlayer.SetPosition(799.0f, 300.0f);
@@ -106,7 +106,7 @@ TEST_F(PlayerUnit, BouncesOffTheEdgeAtHalfSpeedAndStillObeysTheKeys)
     EXPECT_LT(mPlayer.mParams.mX, 799.0f);
 }
 
-TEST_F(PlayerUnit, RespawnCountdownFreezesThenResetsAndPlacesInOneFrame)
+TEST_F(CPlayerUnitTest, RespawnCountdownFreezesThenResetsAndPlacesInOneFrame)
 {
     mPlayer.mStatus = EUNITSTATUS_PLAYER_ACTIVE;
     mPlayer.SetPosition(10.0f, 20.0f);
@@ -134,11 +134,11 @@ struct SStartCase
     float mY;
 };
 
-class PlayerStart : public ::testing::TestWithParam<SStartCase>
+class CPlayerStart : public ::testing::TestWithParam<SStartCase>
 {
 };
 
-TEST_P(PlayerStart, WaitingShipIsPlacedAtItsStartPoint)
+TEST_P(CPlayerStart, WaitingShipIsPlacedAtItsStartPoint)
 {
     SGameContext ctx;
     ctx.mMaxX = 800.0f;
@@ -154,10 +154,10 @@ TEST_P(PlayerStart, WaitingShipIsPlacedAtItsStartPoint)
     EXPECT_FLOAT_EQ(45.0f, player.mParams.mRotation);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlayerStart,
+INSTANTIATE_TEST_SUITE_P(Cases, CPlayerStart,
                          ::testing::Values(SStartCase{0, 600, 300}, SStartCase{1, 200, 300}));
 
-TEST_F(PlayerUnit, TurnSpeedGrowsWhileBelowSixAndThenHolds)
+TEST_F(CPlayerUnitTest, TurnSpeedGrowsWhileBelowSixAndThenHolds)
 {
     mPlayer.mTurnLeft = true;
     mPlayer.mTurnSpeed = 0.9f;
@@ -181,7 +181,7 @@ TEST_F(PlayerUnit, TurnSpeedGrowsWhileBelowSixAndThenHolds)
     EXPECT_FLOAT_EQ(360.0f - 0.945f, right.mParams.mRotation);
 }
 
-TEST_F(PlayerUnit, ResetKeepsTheStatus)
+TEST_F(CPlayerUnitTest, ResetKeepsTheStatus)
 {
     mPlayer.mStatus = EUNITSTATUS_PLAYER_ACTIVE;
     mPlayer.mTurnLeft = mPlayer.mTurnRight = mPlayer.mThrust = mPlayer.mReverse = true;

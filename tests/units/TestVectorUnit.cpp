@@ -13,11 +13,11 @@ struct SOffsetCase
     float mY;
 };
 
-class DirOffset : public ::testing::TestWithParam<SOffsetCase>
+class CDirOffset : public ::testing::TestWithParam<SOffsetCase>
 {
 };
 
-TEST_P(DirOffset, PointsAlongTheHeading)
+TEST_P(CDirOffset, PointsAlongTheHeading)
 {
     const SOffsetCase c = GetParam();
     CVectorUnit unit;
@@ -29,7 +29,7 @@ TEST_P(DirOffset, PointsAlongTheHeading)
     EXPECT_NEAR(c.mY, out.y, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DirOffset,
+INSTANTIATE_TEST_SUITE_P(Cases, CDirOffset,
                          ::testing::Values(SOffsetCase{0, 24, 100, 76}, SOffsetCase{90, 24, 124, 100},
                                            SOffsetCase{0, -24, 100, 124}, SOffsetCase{180, 24, 100, 124},
                                            SOffsetCase{270, 10, 90, 100}));
