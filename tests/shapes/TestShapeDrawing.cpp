@@ -31,12 +31,22 @@ class CShapeDrawing : public ::testing::Test
 {
 protected:
     // One window per process: SDL 1.2 does not reopen its X connection reliably.
+    // NOTE: an X server that resets after its last client refuses connections for a
+    // moment; a few retries ride that out when test programs follow each other.
     static void SetUpTestSuite()
     {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0)
-            return;
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        sWindowOpen = SDL_SetVideoMode(sWidth, sHeight, 0, SDL_OPENGL) != nullptr;
+        for (int attempt = 0; attempt < 50 && !sWindowOpen; ++attempt)
+        {
+            if (SDL_Init(SDL_INIT_VIDEO) == 0)
+            {
+                SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+                sWindowOpen = SDL_SetVideoMode(sWidth, sHeight, 0, SDL_OPENGL) != nullptr;
+                if (sWindowOpen)
+                    break;
+            }
+            SDL_Quit();
+            SDL_Delay(100);
+        }
     }
 
     static void TearDownTestSuite() { SDL_Quit(); }
