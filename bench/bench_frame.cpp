@@ -1,0 +1,135 @@
+// Whole game frames as the main loop runs them (the frame's drawing and logic
+// plus the buffer swap), unthrottled, in a 1280 x 1024 window. Needs an X
+// display (Xvfb) and SDL_AUDIODRIVER=dummy; reads files/ from the source tree.
+//   scripts/with-xvfb.sh env SDL_AUDIODRIVER=dummy build/bench/bench_frame
+// Counters: median_ms and worst_ms per frame, budget = median / 20 ms.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "game/CSdlQuorix.h"
+
+namespace
+{
+
+// The game in its own working directory holding a link to the game's files.
+class CBenchGame
+{
+public:
+    CBenchGame()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorix-bench-XXXXXX").string();
+        mDir = mkdtemp(pattern.data());
+        std::filesystem::create_directory_symlink(
+            std::filesystem::path(__FILE__).parent_path().parent_path() / "files", mDir / "files");
+        mPrevious = std::filesystem::current_path();
+        std::filesystem::current_path(mDir);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        setenv("SDL_VIDEODRIVER", "x11", 0);
+        gGlobalScale = 1.0f;
+        mGame = std::make_unique<CSdlQuorix>();
+        mOpen = mGame->Init();
+        mGame->mFullScreen = false;
+        mGame->mWidth = 1280;
+        mGame->mHeight = 1024;
+        mOpen = mOpen && mGame->InitScreen();
+        if (mOpen)
+            mGame->GameLoop(); // the first frame reads the shapes
+    }
+    ~CBenchGame()
+    {
+        if (mOpen)
+            mGame->FinishGame();
+        mGame.reset();
+        SDL_Quit();
+        std::filesystem::current_path(mPrevious);
+        std::error_code ignored;
+        std::filesystem::remove_all(mDir, ignored);
+    }
+    CBenchGame(const CBenchGame&) = delete;
+    CBenchGame& operator=(const CBenchGame&) = delete;
+
+    std::filesystem::path mDir;
+    std::filesystem::path mPrevious;
+    std::unique_ptr<CSdlQuorix> mGame;
+    bool mOpen = false;
+};
+
+// Times every frame; reset (untimed) sets the scene up again every resetEvery frames.
+void RunFrames(benchmark::State& state, CBenchGame& bench, int resetEvery, const std::function<void()>& reset)
+{
+    if (!bench.mOpen)
+    {
+        state.SkipWithError("no window: run under an X display with SDL_AUDIODRIVER=dummy");
+        return;
+    }
+    std::vector<double> times;
+    int frame = 0;
+    reset();
+    for (auto _ : state)
+    {
+        if (++frame % resetEvery == 0)
+            reset();
+        const auto start = std::chrono::steady_clock::now();
+        bench.mGame->GameLoop();
+        const auto end = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000.0);
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    state.counters["median_ms"] = median;
+    state.counters["worst_ms"] = times.back();
+    state.counters["budget"] = median / 20.0;
+}
+
+void BM_FrameDemonstration(benchmark::State& state)
+{
+    CBenchGame bench;
+    RunFrames(state, bench, 1 << 30, [] {});
+}
+
+void BM_FrameOnePlayerWave1(benchmark::State& state)
+{
+    CBenchGame bench;
+    CSdlQuorix& game = *bench.mGame;
+    RunFrames(state, bench, 400, [&] {
+        game.mContext.mPlayerCount = 1;
+        game.StartGame();
+    });
+}
+
+// Two players, the largest wave of the level table (row 24 with the factor 1.5),
+// both ships bursting into debris clouds of factor 5 again and again.
+void BM_FrameHeaviest(benchmark::State& state)
+{
+    CBenchGame bench;
+    CSdlQuorix& game = *bench.mGame;
+    RunFrames(state, bench, 100, [&] {
+        game.mContext.mPlayerCount = 2;
+        game.StartGame();
+        game.mLevel = 24;
+        game.ClearList(game.mEnemies);
+        game.NewAttackWave(false);
+        for (int player = 0; player < 2; ++player)
+        {
+            game.mPlayers[player].mStatus = EUNITSTATUS_PLAYER_ACTIVE;
+            game.mPlayers[player].mRespawnCount = 0;
+            game.PlayerExplodes(player);
+        }
+    });
+}
+
+} // namespace
+
+BENCHMARK(BM_FrameDemonstration)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameOnePlayerWave1)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameHeaviest)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMillisecond);

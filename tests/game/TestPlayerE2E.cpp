@@ -1,0 +1,560 @@
+// The real program played through real X input in a private Xvfb: the title,
+// a game with a kill, the shot sound in the captured audio, Escape twice, a
+// game played to its end and the high score shown at the next start.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "picture/CGraflibPng.h"
+#include "tests/common/TempDir.h"
+
+namespace
+{
+
+const int kWidth = 800;
+const int kHeight = 600;
+const float kScale = 800.0f / 1280.0f;
+
+// Progress on standard error, so a stuck step shows where it stuck.
+void Step(const char* text)
+{
+    std::fprintf(stderr, "[e2e] %s\n", text);
+}
+
+void Sleep(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// A screenshot of the whole X screen, decoded from xwd's output.
+struct SShot
+{
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<std::uint32_t> mRgb; // 0xRRGGBB, top row first
+
+    std::uint32_t At(int x, int y) const { return mRgb[static_cast<std::size_t>(y) * mWidth + x]; }
+    static int R(std::uint32_t c) { return (c >> 16) & 255; }
+    static int G(std::uint32_t c) { return (c >> 8) & 255; }
+    static int B(std::uint32_t c) { return c & 255; }
+    // Pixels in the box (window coordinates, y downward) that the predicate accepts.
+    int Count(int x0, int y0, int x1, int y1, const std::function<bool(std::uint32_t)>& accept) const
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += accept(At(x, y)) ? 1 : 0;
+        return n;
+    }
+    std::vector<std::uint32_t> Crop(int x0, int y0, int x1, int y1) const
+    {
+        std::vector<std::uint32_t> out;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                out.push_back(At(x, y));
+        return out;
+    }
+};
+
+std::uint32_t BigEndian32(const unsigned char* p)
+{
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+// Decodes a 24/32-bit ZPixmap XWD file; an empty shot when it is anything else.
+SShot ReadXwd(const std::string& bytes)
+{
+    SShot shot;
+    const unsigned char* d = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() < 100)
+        return shot;
+    std::uint32_t h[25];
+    for (int i = 0; i < 25; ++i)
+        h[i] = BigEndian32(d + 4 * i);
+    const std::uint32_t headerSize = h[0], format = h[2], width = h[4], height = h[5], byteOrder = h[7];
+    const std::uint32_t bitsPerPixel = h[11], bytesPerLine = h[12], redMask = h[14], greenMask = h[15],
+                        blueMask = h[16], colours = h[19];
+    const std::size_t start = static_cast<std::size_t>(headerSize) + 12u * colours;
+    // Depth-24 screens come as 32 or as packed 24 bits a pixel (rows may be padded).
+    const std::uint32_t bytesPerPixel = bitsPerPixel / 8;
+    if (format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24) || width == 0 || height == 0 || width > 10000 ||
+        height > 10000 || bytesPerLine < bytesPerPixel * width ||
+        start + static_cast<std::size_t>(bytesPerLine) * height > bytes.size())
+        return shot;
+    auto shiftOf = [](std::uint32_t mask) {
+        int s = 0;
+        while (mask != 0 && (mask & 1) == 0)
+        {
+            mask >>= 1;
+            ++s;
+        }
+        return s;
+    };
+    shot.mWidth = static_cast<int>(width);
+    shot.mHeight = static_cast<int>(height);
+    shot.mRgb.resize(static_cast<std::size_t>(width) * height);
+    for (std::uint32_t y = 0; y < height; ++y)
+    {
+        for (std::uint32_t x = 0; x < width; ++x)
+        {
+            const unsigned char* p = d + start + static_cast<std::size_t>(y) * bytesPerLine + bytesPerPixel * x;
+            std::uint32_t v = 0;
+            for (std::uint32_t i = 0; i < bytesPerPixel; ++i)
+                v |= static_cast<std::uint32_t>(p[byteOrder == 0 ? i : bytesPerPixel - 1 - i]) << (8 * i);
+            const std::uint32_t r = (v & redMask) >> shiftOf(redMask);
+            const std::uint32_t g = (v & greenMask) >> shiftOf(greenMask);
+            const std::uint32_t b = (v & blueMask) >> shiftOf(blueMask);
+            shot.mRgb[static_cast<std::size_t>(y) * width + x] = (r << 16) | (g << 8) | b;
+        }
+    }
+    return shot;
+}
+
+// A private X server for this test alone: screenshots and input meet no other window.
+class CXServer
+{
+public:
+    CXServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        mPid = fork();
+        if (mPid == 0)
+        {
+            close(fds[0]);
+            // Only the display number goes back; the server's own output stays out of the test's.
+            if (FILE* null = std::fopen("/dev/null", "w"))
+            {
+                dup2(fileno(null), 1);
+                dup2(fileno(null), 2);
+            }
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        // Xvfb writes the display number and a newline once it listens.
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!number.empty())
+            mDisplay = ":" + number;
+    }
+    ~CXServer()
+    {
+        if (mPid > 0)
+        {
+            kill(mPid, SIGTERM);
+            waitpid(mPid, nullptr, 0);
+        }
+    }
+    CXServer(const CXServer&) = delete;
+    CXServer& operator=(const CXServer&) = delete;
+
+    // Runs a command on this display, bounded in time; its exit status.
+    int Run(const std::string& command, int seconds = 10) const
+    {
+        const std::string line = "DISPLAY=" + mDisplay + " timeout -s KILL " + std::to_string(seconds) + " " + command;
+        return std::system(line.c_str());
+    }
+    // Output of a command on this display.
+    std::string Output(const std::string& command, int seconds = 10) const
+    {
+        const std::string line = "DISPLAY=" + mDisplay + " timeout -s KILL " + std::to_string(seconds) + " " + command;
+        std::string out;
+        if (FILE* pipe = popen(line.c_str(), "r"))
+        {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+                out += buffer;
+            pclose(pipe);
+        }
+        return out;
+    }
+    SShot Screenshot(const std::string& path) const
+    {
+        Run("xwd -root -silent -out " + path);
+        return ReadXwd(CTempDir::Read(path));
+    }
+
+    pid_t mPid = -1;
+    std::string mDisplay;
+};
+
+// The game binary started like a player starts it, in a directory of its own
+// that holds the game's files, with audio going to a file.
+class CGameRun
+{
+public:
+    CGameRun(const CXServer& x, const std::string& dir) : mX(x), mDir(dir)
+    {
+        mPid = fork();
+        if (mPid == 0)
+        {
+            if (chdir(dir.c_str()) != 0)
+                _exit(126);
+            setenv("DISPLAY", x.mDisplay.c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            setenv("SDL_AUDIODRIVER", "disk", 1);
+            setenv("SDL_DISKAUDIOFILE", (dir + "/audio.raw").c_str(), 1);
+            setenv("SDL_DISKAUDIODELAY", "23", 1);
+            FILE* out = std::freopen((dir + "/stdout.txt").c_str(), "w", stdout);
+            (void)out;
+            const std::string binary = std::string(QUORIX_BINARY_DIR) + "/quorix";
+            // A sanitizer build hands the game (only the game) its preloads.
+            const char* preload = std::getenv("QUORIX_GAME_PRELOAD");
+            const std::string preloadSetting = std::string("LD_PRELOAD=") + (preload != nullptr ? preload : "");
+            execlp("timeout", "timeout", "-s", "KILL", "400", "env", preloadSetting.c_str(), binary.c_str(),
+                   "-w800x600", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        mWindow = x.Output("xdotool search --sync --name '^QUORIX$'", 20);
+        while (!mWindow.empty() && (mWindow.back() == '\n' || mWindow.back() == ' '))
+            mWindow.pop_back();
+        if (mWindow.find('\n') != std::string::npos)
+            mWindow = mWindow.substr(0, mWindow.find('\n'));
+        // XTEST keys reach the window only while the pointer is inside it.
+        if (!mWindow.empty())
+            x.Run("xdotool mousemove --window " + mWindow + " 400 300");
+    }
+    ~CGameRun()
+    {
+        if (mPid > 0 && !mEnded)
+        {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+        }
+    }
+    CGameRun(const CGameRun&) = delete;
+    CGameRun& operator=(const CGameRun&) = delete;
+
+    void Key(const std::string& key) const { mX.Run("xdotool key " + key); }
+    void KeyDown(const std::string& key) const { mX.Run("xdotool keydown " + key); }
+    void KeyUp(const std::string& key) const { mX.Run("xdotool keyup " + key); }
+    // Exit status once the process ends within the time, else -1.
+    int Wait(int seconds)
+    {
+        for (int i = 0; i < seconds * 10; ++i)
+        {
+            int status = 0;
+            if (waitpid(mPid, &status, WNOHANG) == mPid)
+            {
+                mEnded = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            Sleep(100);
+        }
+        return -1;
+    }
+
+    const CXServer& mX;
+    std::string mDir;
+    pid_t mPid = -1;
+    std::string mWindow;
+    bool mEnded = false;
+};
+
+// A picture from files/ as 0xRRGGBB with an opacity flag per pixel.
+struct SPicture
+{
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<std::uint32_t> mRgb;
+    std::vector<bool> mOpaque;
+};
+
+SPicture LoadPicture(const std::string& path)
+{
+    SPicture picture;
+    CGraflibPng png;
+    try
+    {
+        png.Read(path.c_str(), nullptr);
+    }
+    catch (...)
+    {
+        return picture;
+    }
+    const int bytes = png.mBits / 8;
+    if (png.mData == nullptr || (bytes != 3 && bytes != 4))
+    {
+        delete[] png.mData;
+        return picture;
+    }
+    picture.mWidth = png.mWidth;
+    picture.mHeight = png.mHeight;
+    for (int i = 0; i < png.mWidth * png.mHeight; ++i)
+    {
+        const unsigned char* p = png.mData + static_cast<std::size_t>(i) * bytes;
+        picture.mRgb.push_back((static_cast<std::uint32_t>(p[0]) << 16) | (p[1] << 8) | p[2]);
+        picture.mOpaque.push_back(bytes == 3 || p[3] == 255);
+    }
+    delete[] png.mData;
+    delete[] png.mPalette;
+    return picture;
+}
+
+// Share of the picture's opaque pixels that the screenshot shows at the
+// picture's place when it is centred in the 800 x 600 window at (0, 0).
+double CentredMatch(const SShot& shot, const SPicture& picture)
+{
+    if (shot.mWidth < kWidth || shot.mHeight < kHeight || picture.mWidth == 0)
+        return 0.0;
+    const int left = kWidth / 2 - picture.mWidth / 2;
+    const int top = kHeight / 2 - picture.mHeight / 2;
+    int tested = 0;
+    int equal = 0;
+    for (int y = 0; y < picture.mHeight; y += 3)
+    {
+        for (int x = 0; x < picture.mWidth; x += 3)
+        {
+            const int sx = left + x;
+            const int sy = top + y;
+            const std::size_t i = static_cast<std::size_t>(y) * picture.mWidth + x;
+            if (!picture.mOpaque[i] || sx < 0 || sy < 0 || sx >= kWidth || sy >= kHeight)
+                continue;
+            const std::uint32_t a = shot.At(sx, sy);
+            const std::uint32_t b = picture.mRgb[i];
+            ++tested;
+            equal += std::abs(SShot::R(a) - SShot::R(b)) <= 24 && std::abs(SShot::G(a) - SShot::G(b)) <= 24 &&
+                             std::abs(SShot::B(a) - SShot::B(b)) <= 24
+                         ? 1
+                         : 0;
+        }
+    }
+    return tested > 0 ? static_cast<double>(equal) / tested : 0.0;
+}
+
+// The high score under the title: reddish digit pixels just above the bottom edge.
+bool Reddish(std::uint32_t c)
+{
+    return SShot::R(c) > 60 && SShot::R(c) > SShot::G(c) + 40 && SShot::R(c) > SShot::B(c) + 40;
+}
+
+// Horizontal extent (first and last column) of the high-score digits.
+std::pair<int, int> HighScoreColumns(const SShot& shot)
+{
+    int first = kWidth;
+    int last = -1;
+    for (int x = 0; x < kWidth; ++x)
+    {
+        for (int y = kHeight - 60; y < kHeight; ++y)
+        {
+            if (Reddish(shot.At(x, y)))
+            {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+// Little-endian 16-bit samples of a raw capture from a byte offset on.
+std::vector<Sint16> Samples(const std::string& bytes, std::size_t from = 0)
+{
+    std::vector<Sint16> out;
+    for (std::size_t i = from; i + 1 < bytes.size(); i += 2)
+        out.push_back(static_cast<Sint16>(static_cast<unsigned char>(bytes[i]) |
+                                          (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    return out;
+}
+
+class CPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(mX.mDisplay.empty()) << "Xvfb did not start";
+        std::filesystem::create_directory_symlink(std::filesystem::path(QUORIX_SOURCE_DIR) / "files",
+                                                  mDir.mPath / "files");
+        mTitle = LoadPicture(std::string(QUORIX_SOURCE_DIR) + "/files/quorix.png");
+        mGameOver = LoadPicture(std::string(QUORIX_SOURCE_DIR) + "/files/gameover.png");
+        ASSERT_GT(mTitle.mWidth, 0);
+        ASSERT_GT(mGameOver.mWidth, 0);
+    }
+    std::string Path(const std::string& name) const { return mDir.File(name); }
+
+    // Takes screenshots until the check holds or the time runs out.
+    bool WaitFor(const std::function<bool(const SShot&)>& check, int seconds, SShot* last = nullptr)
+    {
+        for (int i = 0; i < seconds * 2; ++i)
+        {
+            SShot shot = mX.Screenshot(Path("wait.xwd"));
+            const bool ok = shot.mWidth >= kWidth && check(shot);
+            if (last != nullptr)
+                *last = shot;
+            if (ok)
+                return true;
+            Sleep(500);
+        }
+        return false;
+    }
+
+    CXServer mX;
+    CTempDir mDir;
+    SPicture mTitle;
+    SPicture mGameOver;
+};
+
+TEST_F(CPlayerTest, PlaysAGameAndKeepsTheHighScore)
+{
+    auto titleShown = [&](const SShot& s) { return CentredMatch(s, mTitle) > 0.9; };
+    auto gameOverShown = [&](const SShot& s) { return CentredMatch(s, mGameOver) > 0.9; };
+    std::pair<int, int> zeroColumns;
+    {
+        CGameRun run(mX, mDir.mPath.string());
+        ASSERT_FALSE(run.mWindow.empty()) << "no window named QUORIX";
+        SShot shot;
+        ASSERT_TRUE(WaitFor(titleShown, 20, &shot)) << "title picture not centred, match "
+                                                    << CentredMatch(shot, mTitle);
+        // Without hiscore.txt the title shows a single 0, centred at 400 + 16 g.
+        zeroColumns = HighScoreColumns(shot);
+        ASSERT_GE(zeroColumns.second, zeroColumns.first) << "no high score under the title";
+        EXPECT_NEAR((zeroColumns.first + zeroColumns.second) / 2.0, 400 + 16 * kScale, 6.0);
+        EXPECT_LT(zeroColumns.second - zeroColumns.first, 20);
+
+        Step("title shown");
+        // The title is silent; a click fires from the first ship all the same and sounds.
+        Sleep(500);
+        const std::size_t silentBytes = CTempDir::Read(Path("audio.raw")).size();
+        ASSERT_GT(silentBytes, 0u) << "no audio captured";
+        run.Key("Delete");
+        Sleep(1500);
+        const std::string audio = CTempDir::Read(Path("audio.raw"));
+        const std::vector<Sint16> captured = Samples(audio);
+        std::size_t onset = 0;
+        while (onset < captured.size() && captured[onset] == 0)
+            ++onset;
+        ASSERT_LT(onset, captured.size()) << "the shot is not heard";
+        EXPECT_GE(onset * 2, silentBytes - 8192) << "sound before the shot";
+        SDL_AudioSpec spec;
+        Uint8* wav = nullptr;
+        Uint32 wavBytes = 0;
+        ASSERT_NE(SDL_LoadWAV((std::string(QUORIX_SOURCE_DIR) + "/files/sounds/schuss2.wav").c_str(), &spec, &wav,
+                              &wavBytes),
+                  nullptr);
+        std::vector<Sint16> shotWav(reinterpret_cast<Sint16*>(wav), reinterpret_cast<Sint16*>(wav) + wavBytes / 2);
+        SDL_FreeWAV(wav);
+        std::size_t wavOnset = 0;
+        while (wavOnset < shotWav.size() && shotWav[wavOnset] == 0)
+            ++wavOnset;
+        // The capture from its first sound on is the sample at the effect volume 0.3.
+        const std::size_t n = std::min<std::size_t>({captured.size() - onset, shotWav.size() - wavOnset, 44100});
+        double best = 0.0;
+        double gain = 0.0;
+        for (int shift = -64; shift <= 64; shift += 2)
+        {
+            double dot = 0, aa = 0, bb = 0;
+            for (std::size_t i = 64; i + 64 < n; ++i)
+            {
+                const double a = captured[onset + i];
+                const double b = shotWav[wavOnset + i + shift];
+                dot += a * b;
+                aa += a * a;
+                bb += b * b;
+            }
+            const double correlation = aa > 0 && bb > 0 ? dot / std::sqrt(aa * bb) : 0.0;
+            if (correlation > best)
+            {
+                best = correlation;
+                gain = dot / bb;
+            }
+        }
+        EXPECT_GT(best, 0.95) << "the captured sound is not the shot";
+        EXPECT_NEAR(gain, 0.3, 0.03);
+
+        Step("shot heard");
+        // Start a one-player game.
+        run.Key("1");
+        SShot play;
+        ASSERT_TRUE(WaitFor([&](const SShot& s) { return CentredMatch(s, mTitle) < 0.5; }, 10, &play));
+        Sleep(500);
+        play = mX.Screenshot(Path("play.xwd"));
+        // The first ship (green) at its start point (600, 300), the bait (not black) around the centre.
+        auto greenShip = [](std::uint32_t c) { return SShot::G(c) > 120 && SShot::G(c) > SShot::R(c) + 60; };
+        EXPECT_GT(play.Count(570, 270, 630, 330, greenShip), 10) << "no ship at its start point";
+        auto lit = [](std::uint32_t c) { return SShot::R(c) + SShot::G(c) + SShot::B(c) > 150; };
+        EXPECT_GT(play.Count(340, 240, 460, 360, lit), 50) << "no bait in the middle";
+        const std::vector<std::uint32_t> scoreZero = play.Crop(560, 540, 720, 600);
+
+        Step("game started");
+        // Turn and fire until an enemy falls: the score digits change.
+        run.KeyDown("Left");
+        bool scored = false;
+        for (int burst = 0; burst < 60 && !scored; ++burst)
+        {
+            for (int i = 0; i < 5; ++i)
+            {
+                run.Key("Delete");
+                Sleep(80);
+            }
+            scored = mX.Screenshot(Path("score.xwd")).Crop(560, 540, 720, 600) != scoreZero;
+        }
+        run.KeyUp("Left");
+        EXPECT_TRUE(scored) << "no enemy was shot in time";
+
+        Step("kill phase over");
+        // Escape leaves the game for the title; a second Escape ends the program normally.
+        run.Key("Escape");
+        EXPECT_TRUE(WaitFor(titleShown, 10)) << "Escape did not return to the title";
+        run.Key("Escape");
+        EXPECT_EQ(run.Wait(10), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("hiscore.txt"))) << "a left game writes no high score";
+
+    int written = -1;
+    {
+        CGameRun run(mX, mDir.mPath.string());
+        ASSERT_TRUE(WaitFor(titleShown, 20));
+        Step("second run: title");
+        // A game left alone: the enemies carry off all bait, the wave bonus is its score.
+        run.Key("1");
+        SShot shot;
+        ASSERT_TRUE(WaitFor(gameOverShown, 240, &shot)) << "the game did not end";
+        std::ifstream file(Path("hiscore.txt"));
+        ASSERT_TRUE(file >> written) << "no high score written at game over";
+        EXPECT_GT(written, 0);
+        EXPECT_EQ(CTempDir::Read(Path("hiscore.txt")), std::to_string(written) + "\n");
+        Step("game over seen");
+        // After the game-over picture the title comes back by itself.
+        EXPECT_TRUE(WaitFor(titleShown, 15));
+        run.Key("Escape");
+        EXPECT_EQ(run.Wait(10), 0);
+    }
+
+    {
+        CGameRun run(mX, mDir.mPath.string());
+        SShot shot;
+        ASSERT_TRUE(WaitFor(titleShown, 20, &shot));
+        const std::pair<int, int> columns = HighScoreColumns(shot);
+        const int digits = static_cast<int>(std::to_string(written).size());
+        // Digits 32 g apart, centred on 400 + 16 g (c - 1) ... the outer ones' middles.
+        const double middle = (columns.first + columns.second) / 2.0;
+        EXPECT_NEAR(middle, 400 + 16 * kScale, 6.0) << "high score not centred";
+        EXPECT_NEAR(columns.second - columns.first, (zeroColumns.second - zeroColumns.first) + (digits - 1) * 32 * kScale,
+                    6.0)
+            << "high score " << written << " not shown with " << digits << " digits";
+        run.Key("Escape");
+        EXPECT_EQ(run.Wait(10), 0);
+    }
+}
+
+} // namespace
