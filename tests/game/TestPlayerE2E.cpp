@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -271,7 +272,8 @@ public:
     bool mEnded = false;
 };
 
-// A picture from files/ as 0xRRGGBB with an opacity flag per pixel.
+// A picture from files/ as it looks over black (0xRRGGBB) and whether a pixel
+// shows at all (alpha above 0).
 struct SPicture
 {
     int mWidth = 0;
@@ -303,8 +305,10 @@ SPicture LoadPicture(const std::string& path)
     for (int i = 0; i < png.mWidth * png.mHeight; ++i)
     {
         const unsigned char* p = png.mData + static_cast<std::size_t>(i) * bytes;
-        picture.mRgb.push_back((static_cast<std::uint32_t>(p[0]) << 16) | (p[1] << 8) | p[2]);
-        picture.mOpaque.push_back(bytes == 3 || p[3] == 255);
+        const unsigned alpha = bytes == 3 ? 255u : p[3];
+        auto over = [alpha](unsigned char c) { return static_cast<std::uint32_t>((c * alpha + 127) / 255); };
+        picture.mRgb.push_back((over(p[0]) << 16) | (over(p[1]) << 8) | over(p[2]));
+        picture.mOpaque.push_back(alpha > 0);
     }
     delete[] png.mData;
     delete[] png.mPalette;
@@ -312,13 +316,14 @@ SPicture LoadPicture(const std::string& path)
 }
 
 // Share of the picture's opaque pixels that the screenshot shows at the
-// picture's place when it is centred in the 800 x 600 window at (0, 0).
-double CentredMatch(const SShot& shot, const SPicture& picture)
+// picture's place when it is centred in the 800 x 600 window at (0, 0),
+// moved by (dx, dy).
+double MatchAt(const SShot& shot, const SPicture& picture, int dx, int dy)
 {
     if (shot.mWidth < kWidth || shot.mHeight < kHeight || picture.mWidth == 0)
         return 0.0;
-    const int left = kWidth / 2 - picture.mWidth / 2;
-    const int top = kHeight / 2 - picture.mHeight / 2;
+    const int left = kWidth / 2 - picture.mWidth / 2 + dx;
+    const int top = kHeight / 2 - picture.mHeight / 2 + dy;
     int tested = 0;
     int equal = 0;
     for (int y = 0; y < picture.mHeight; y += 3)
@@ -340,6 +345,17 @@ double CentredMatch(const SShot& shot, const SPicture& picture)
         }
     }
     return tested > 0 ? static_cast<double>(equal) / tested : 0.0;
+}
+
+// How well the picture matches centred, and that it matches worse two pixels off
+// centre in any direction (so a picture drawn elsewhere does not pass).
+double CentredMatch(const SShot& shot, const SPicture& picture)
+{
+    const double centred = MatchAt(shot, picture, 0, 0);
+    double offCentre = 0.0;
+    for (const auto& d : {std::make_pair(2, 0), std::make_pair(-2, 0), std::make_pair(0, 2), std::make_pair(0, -2)})
+        offCentre = std::max(offCentre, MatchAt(shot, picture, d.first, d.second));
+    return centred - offCentre > 0.2 ? centred : 0.0;
 }
 
 // The high score under the title: reddish digit pixels just above the bottom edge.
@@ -416,8 +432,8 @@ protected:
 
 TEST_F(CPlayerTest, PlaysAGameAndKeepsTheHighScore)
 {
-    auto titleShown = [&](const SShot& s) { return CentredMatch(s, mTitle) > 0.9; };
-    auto gameOverShown = [&](const SShot& s) { return CentredMatch(s, mGameOver) > 0.9; };
+    auto titleShown = [&](const SShot& s) { return CentredMatch(s, mTitle) > 0.7; };
+    auto gameOverShown = [&](const SShot& s) { return CentredMatch(s, mGameOver) > 0.7; };
     std::pair<int, int> zeroColumns;
     {
         CGameRun run(mX, mDir.mPath.string());
@@ -493,7 +509,15 @@ TEST_F(CPlayerTest, PlaysAGameAndKeepsTheHighScore)
         EXPECT_GT(play.Count(570, 270, 630, 330, greenShip), 10) << "no ship at its start point";
         auto lit = [](std::uint32_t c) { return SShot::R(c) + SShot::G(c) + SShot::B(c) > 150; };
         EXPECT_GT(play.Count(340, 240, 460, 360, lit), 50) << "no bait in the middle";
-        const std::vector<std::uint32_t> scoreZero = play.Crop(560, 540, 720, 600);
+        // The score digits (dark green, half transparent) of "0" in the bottom right corner.
+        auto scoreDigits = [](const SShot& s) {
+            std::vector<bool> mask;
+            for (std::uint32_t c : s.Crop(560, 540, 720, 600))
+                mask.push_back(SShot::G(c) > 30 && SShot::R(c) < 20 && SShot::B(c) < 20);
+            return mask;
+        };
+        const std::vector<bool> scoreZero = scoreDigits(play);
+        ASSERT_GT(std::count(scoreZero.begin(), scoreZero.end(), true), 5) << "no score shown";
 
         Step("game started");
         // Turn and fire until an enemy falls: the score digits change.
@@ -506,7 +530,7 @@ TEST_F(CPlayerTest, PlaysAGameAndKeepsTheHighScore)
                 run.Key("Delete");
                 Sleep(80);
             }
-            scored = mX.Screenshot(Path("score.xwd")).Crop(560, 540, 720, 600) != scoreZero;
+            scored = scoreDigits(mX.Screenshot(Path("score.xwd"))) != scoreZero;
         }
         run.KeyUp("Left");
         EXPECT_TRUE(scored) << "no enemy was shot in time";
