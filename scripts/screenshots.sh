@@ -31,14 +31,11 @@ sleep 6 # let the demonstration wave fly in
 shot screenshot-title.png
 
 xdotool key 1
-sleep 4
-xdotool keydown Left
-for _ in $(seq 1 12); do xdotool key Delete; sleep 0.12; done
-xdotool keyup Left
-xdotool keydown Up
-sleep 0.6
-xdotool keyup Up
-for _ in $(seq 1 4); do xdotool key Delete; sleep 0.1; done
+sleep 3 # the first wave flies in
+xdotool keydown Right
+sleep 0.5
+xdotool keyup Right
+for _ in $(seq 1 5); do xdotool key Delete; sleep 0.1; done
 shot screenshot-play.png
 
 xdotool key Escape
