@@ -3,11 +3,13 @@
 #include <malloc.h>
 
 #include <cstddef>
+#include <cstdio>
 
 #include "tests/game/GameFixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count of live heap bytes (gcc ships no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 static std::size_t sHeapInUse()
 {
     return __sanitizer_get_current_allocated_bytes();
@@ -55,6 +57,8 @@ TEST_F(CGameScreenTest, DemonstrationRuns20000FramesWithFlatMemory)
     EXPECT_LE(mostUnits, 100u);
     // The demonstration repeats itself: the later frames need no more memory than the earlier ones.
     EXPECT_LE(secondHalfPeak, firstHalfPeak + 64 * 1024) << "first half " << firstHalfPeak << " bytes";
+    std::printf("%d frames: %d restarts, %d bait lost, at most %zu units, heap peak %zu then %zu bytes\n", frames,
+                restarts, beatChanges, mostUnits, firstHalfPeak, secondHalfPeak);
     RecordProperty("restarts", restarts);
     RecordProperty("heap_peak_bytes", static_cast<int>(secondHalfPeak));
 }
