@@ -49,6 +49,10 @@ void CSdlQuorix::InitEnemies()
             const char name[3] = {'z', static_cast<char>('0' + d), '\0'};
             mDigits[d].mShape = FindShape(name);
         }
+        // Bait and enemy shapes are looked up whenever units are made; a file
+        // lacking one must fail here, at start, not in some later wave.
+        for (const char* name : {"bait", "enemy1", "enemy2", "enemy3", "enemy4"})
+            FindShape(name);
         mContext.mPlayers = mPlayers;
         mContext.mBaitList = &mBaits;
         NewAttackWave(false);

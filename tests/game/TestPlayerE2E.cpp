@@ -144,7 +144,7 @@ public:
                 dup2(fileno(null), 2);
             }
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -578,6 +578,72 @@ TEST_F(CPlayerTest, PlaysAGameAndKeepsTheHighScore)
             << "high score " << written << " not shown with " << digits << " digits";
         run.Key("Escape");
         EXPECT_EQ(run.Wait(10), 0);
+    }
+}
+
+// The program with something missing at start: a message and a failure status.
+struct SStartFailure
+{
+    const char* mWhat;
+    const char* mMissingFile;  // left out of files/ (null: none)
+    const char* mRenamedShape; // renamed in the shape file (null: none)
+    const char* mAudioDriver;
+    const char* mMessage;      // the line printed on standard output
+};
+
+TEST(CStartFailureTest, FatalStartProblemsEndWithAMessageAndAFailureStatus)
+{
+    CXServer x;
+    ASSERT_FALSE(x.mDisplay.empty()) << "Xvfb did not start";
+    const SStartFailure cases[] = {
+        {"no audio device", nullptr, nullptr, "nosuchdriver", "***** Couldn't open audio: "},
+        {"no game-over picture", "gameover.png", nullptr, "dummy", "***** Datei nicht gefunden: files/gameover.png"},
+        {"no title picture", "quorix.png", nullptr, "dummy", "***** Datei nicht gefunden: files/quorix.png"},
+        {"no shape file", "shapes.vsh", nullptr, "dummy", "***** Shapefile not found"},
+        {"a digit missing", nullptr, "z7", "dummy", "***** Shape not found:z7"},
+        {"a later enemy missing", nullptr, "enemy3", "dummy", "***** Shape not found:enemy3"},
+        {"nothing missing", nullptr, nullptr, "dummy", nullptr},
+    };
+    const std::filesystem::path source = std::filesystem::path(QUORIX_SOURCE_DIR) / "files";
+    for (const SStartFailure& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        CTempDir dir;
+        std::filesystem::create_directory(dir.mPath / "files");
+        for (const auto& entry : std::filesystem::directory_iterator(source))
+        {
+            const std::string name = entry.path().filename().string();
+            if (c.mMissingFile != nullptr && name == c.mMissingFile)
+                continue;
+            if (name == "shapes.vsh" && c.mRenamedShape != nullptr)
+            {
+                std::string text = CTempDir::Read(entry.path().string());
+                const std::string object = std::string("OBJECT\t") + c.mRenamedShape + "\n";
+                const std::size_t at = text.find(object);
+                ASSERT_NE(at, std::string::npos);
+                text.replace(at, object.size(), std::string("OBJECT\t") + c.mRenamedShape + "_renamed\n");
+                dir.Write("files/shapes.vsh", text);
+                continue;
+            }
+            std::filesystem::create_symlink(entry.path(), dir.mPath / "files" / name);
+        }
+        // A normal start runs until Escape on the title ends it.
+        const std::string command = "cd " + dir.mPath.string() + " && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=" +
+                                    c.mAudioDriver + " " + QUORIX_BINARY_DIR + "/quorix -w800x600 >out.txt 2>err.txt";
+        const std::string line = c.mMessage != nullptr ? command : "(" + command + ") & sleep 4; xdotool mousemove 400 300 key Escape; wait \\$!";
+        const int status = x.Run("sh -c \"" + line + "\"", 30);
+        ASSERT_TRUE(WIFEXITED(status));
+        const std::string out = CTempDir::Read(dir.File("out.txt"));
+        if (c.mMessage == nullptr)
+        {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+            EXPECT_EQ(out.find("*****"), std::string::npos) << out;
+        }
+        else
+        {
+            EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+            EXPECT_NE(out.find(std::string(c.mMessage)), std::string::npos) << out;
+        }
     }
 }
 
