@@ -41,10 +41,11 @@ protected:
         ASSERT_NE(SDL_SetVideoMode(gWidth, gHeight, 0, SDL_OPENGL), nullptr) << SDL_GetError();
         // Loaders end the process with status 0 on a missing file; inside a test that must
         // count as a failure, not as a pass.
+        // The window lives for the whole process, across test suites.
+        std::atexit(SDL_Quit);
         std::atexit(FailIfInsideTest);
         sOpened = true;
     }
-    static void TearDownTestSuite() { SDL_Quit(); }
 
     void SetUp() override
     {
