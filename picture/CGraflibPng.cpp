@@ -10,7 +10,7 @@
 bool CGraflibPng::Read(const char* name, SFileReadInfo* /*info*/)
 {
     GlobalDebug("CGraflibPng::Read START File=", name, 10);
-    FILE* file = std::fopen(name, "rb");
+    FILE* file = name != nullptr ? std::fopen(name, "rb") : nullptr;
     GlobalDebug("  open ok", 10);
     if (file == nullptr)
         throw CGraflibException(1, name);
