@@ -206,6 +206,14 @@ static bool sReadPicture(CGraflibTga* picture, CFileIO* file, std::int64_t byteC
     }
     else
     {
+        // Every packet of 1 + pixelBytes bytes gives at most 128 pixels: a header
+        // claiming more than its bytes could ever fill is not this picture.
+        const std::size_t maxPixels = (static_cast<std::size_t>(left) / (1 + pixelBytes) + 1) * 128;
+        if (pixels > maxPixels)
+        {
+            delete[] palette;
+            return false;
+        }
         // Packed data can at most double the raw size (plus one header byte per
         // pixel for 8 bits); more bytes than that cannot belong to the picture.
         const std::int64_t useful = static_cast<std::int64_t>(blockBytes + pixels);

@@ -8,10 +8,10 @@
 class CGraflibTga : public CGraflib
 {
 public:
-    // NOTE: pictures whose block would exceed this many bytes (128 MiB) are refused.
+    // NOTE: pictures whose block would exceed this many bytes (64 MiB) are refused.
     enum ETgaLimit
     {
-        ETGALIMIT_MAX_BLOCK_BYTES = 1 << 27
+        ETGALIMIT_MAX_BLOCK_BYTES = 1 << 26
     };
 
     CGraflibTga() = default;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "picture/CGraflibTga.h"
 
@@ -39,6 +40,9 @@ static bool sPeekHeader(FILE* file, int signatureBytes, SPngHeaderPeek* peek)
     const std::size_t got = std::fread(bytes + signatureBytes, 1, wanted, file);
     if (std::fseek(file, start, SEEK_SET) != 0 || got != wanted)
         return false;
+    // libpng insists on IHDR, 13 bytes long, as the first chunk; anything else it rejects.
+    if (sBigEndian32(bytes + 8) != 13 || std::memcmp(bytes + 12, "IHDR", 4) != 0)
+        return false;
     peek->mWidth = sBigEndian32(bytes + 16);
     peek->mHeight = sBigEndian32(bytes + 20);
     peek->mDepth = bytes[24];
@@ -62,9 +66,14 @@ static int sChannels(int colorType)
 
 static void sReleaseRead(SPngReadState* state)
 {
-    png_destroy_read_struct(&state->mPng, state->mInfo != nullptr ? &state->mInfo : nullptr, nullptr);
+    if (state->mPng != nullptr)
+        png_destroy_read_struct(&state->mPng, state->mInfo != nullptr ? &state->mInfo : nullptr, nullptr);
     state->mPng = nullptr;
     state->mInfo = nullptr;
+    delete[] state->mRows;
+    delete[] state->mPixels;
+    state->mRows = nullptr;
+    state->mPixels = nullptr;
 }
 
 void read_png(FILE* file, int signatureBytes, SPngReadState* state)
@@ -93,12 +102,26 @@ void read_png(FILE* file, int signatureBytes, SPngReadState* state)
         sReleaseRead(state);
         return;
     }
+    // One block for the whole picture, rows pointing into it: libpng decodes in
+    // place, with no row allocations and no copy afterwards. After the transforms
+    // below every row holds exactly width x channels bytes.
+    const std::size_t rowBytes = std::size_t(peek.mWidth) * std::size_t(channels);
+    state->mPixels = new unsigned char[blockBytes];
+    state->mRows = new png_bytep[peek.mHeight];
+    for (std::uint32_t i = 0; i < peek.mHeight; ++i)
+        state->mRows[i] = state->mPixels + std::size_t(i) * rowBytes;
     if (setjmp(png_jmpbuf(state->mPng)))
     {
         sReleaseRead(state);
         std::fclose(file);
         return;
     }
+    png_set_rows(state->mPng, state->mInfo, state->mRows);
+#ifdef PNG_IGNORE_ADLER32
+    // Every chunk's CRC-32 is still checked; the stream's second checksum over
+    // the same bytes costs a tenth of the decoding time and adds nothing.
+    png_set_option(state->mPng, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_init_io(state->mPng, file);
     png_set_sig_bytes(state->mPng, signatureBytes);
     // One byte per sample: 16-bit samples keep their high byte, 1/2/4-bit grey is
@@ -113,8 +136,7 @@ void read_png(FILE* file, int signatureBytes, SPngReadState* state)
 
 void finish_read(SPngReadState* state)
 {
-    if (state->mPng != nullptr)
-        sReleaseRead(state);
+    sReleaseRead(state);
 }
 
 // Common writer: rows of width x pixelBytes bytes, one transform mask.

@@ -11,98 +11,9 @@
 #include "picture/PnglibInterface.h"
 #include "support/CFileIO.h"
 #include "tests/picture/PictureTestKit.h"
+#include "tests/picture/PngTestWriter.h"
 
 using Bytes = std::vector<unsigned char>;
-
-// What a test PNG holds: samples one value each, packed here into the file's depth.
-struct SPngSpec
-{
-    int mWidth;
-    int mHeight;
-    int mDepth;
-    int mColorType;
-    std::vector<int> mSamples; // width x height x channels values, row by row
-    bool mInterlaced = false;
-    bool mTransparency = false;
-};
-
-static int sSpecChannels(int colorType)
-{
-    switch (colorType)
-    {
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
-    case PNG_COLOR_TYPE_RGB: return 3;
-    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
-    default: return 1;
-    }
-}
-
-// Writes the file with libpng itself, independent of the code under test.
-static bool sMakePng(const std::string& name, const SPngSpec& spec)
-{
-    const int channels = sSpecChannels(spec.mColorType);
-    const std::size_t samplesPerRow = std::size_t(spec.mWidth * channels);
-    const std::size_t rowBytes = (samplesPerRow * std::size_t(spec.mDepth) + 7) / 8;
-    std::vector<Bytes> rows(std::size_t(spec.mHeight), Bytes(rowBytes, 0));
-    for (int y = 0; y < spec.mHeight; ++y)
-        for (std::size_t s = 0; s < samplesPerRow; ++s)
-        {
-            const int value = spec.mSamples[std::size_t(y) * samplesPerRow + s];
-            Bytes& row = rows[std::size_t(y)];
-            if (spec.mDepth == 16)
-            {
-                row[2 * s] = static_cast<unsigned char>(value >> 8);
-                row[2 * s + 1] = static_cast<unsigned char>(value & 0xFF);
-            }
-            else if (spec.mDepth == 8)
-                row[s] = static_cast<unsigned char>(value);
-            else
-            {
-                const std::size_t bit = s * std::size_t(spec.mDepth);
-                const int shift = 8 - spec.mDepth - int(bit % 8);
-                row[bit / 8] = static_cast<unsigned char>(row[bit / 8] | (value << shift));
-            }
-        }
-    std::vector<png_bytep> pointers;
-    for (auto& row : rows)
-        pointers.push_back(row.data());
-
-    FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(spec.mWidth), png_uint_32(spec.mHeight), spec.mDepth, spec.mColorType,
-                 spec.mInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (spec.mColorType == PNG_COLOR_TYPE_PALETTE)
-    {
-        png_color palette[256];
-        for (int k = 0; k < 256; ++k)
-            palette[k] = {png_byte(k), png_byte(255 - k), png_byte(k / 2)};
-        png_set_PLTE(png, info, palette, 1 << spec.mDepth);
-    }
-    if (spec.mTransparency)
-    {
-        png_byte alphas[1] = {0};
-        png_color_16 grey{};
-        if (spec.mColorType == PNG_COLOR_TYPE_PALETTE)
-            png_set_tRNS(png, info, alphas, 1, nullptr);
-        else
-            png_set_tRNS(png, info, nullptr, 0, &grey);
-    }
-    png_set_rows(png, info, pointers.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
 
 static std::vector<int> sRamp(std::size_t count, int modulo, int factor = 1)
 {
@@ -155,7 +66,7 @@ TEST_F(CPngFiles, RgbaPictureKeepsSampleOrder)
     spec.mSamples[2] = 33;
     spec.mSamples[3] = 44;
     const std::string name = mDir.File("rgba.png");
-    ASSERT_TRUE(sMakePng(name, spec));
+    ASSERT_TRUE(MakePng(name, spec));
     ASSERT_TRUE(mPicture.Read(name.c_str(), nullptr));
     EXPECT_EQ(mPicture.mWidth, 64);
     EXPECT_EQ(mPicture.mHeight, 32);
@@ -203,14 +114,14 @@ TEST_F(CPngFiles, EveryColourTypeAndDepth)
     {
         const int width = 13; // odd: packed rows end inside a byte
         const int height = 5;
-        const std::size_t count = std::size_t(width * height * sSpecChannels(c.mColorType));
+        const std::size_t count = std::size_t(width * height * SpecChannels(c.mColorType));
         SPngSpec spec{width, height, c.mDepth, c.mColorType, sRamp(count, c.mModulo, c.mModulo > 256 ? 251 : 1)};
         for (auto& v : spec.mSamples)
             v %= c.mModulo;
         spec.mInterlaced = c.mInterlaced;
         spec.mTransparency = c.mTransparency;
         const std::string name = mDir.File("kind.png");
-        ASSERT_TRUE(sMakePng(name, spec)) << c.mName;
+        ASSERT_TRUE(MakePng(name, spec)) << c.mName;
         CGraflibPng picture;
         ASSERT_TRUE(picture.Read(name.c_str(), nullptr)) << c.mName;
         EXPECT_EQ(picture.mWidth, width) << c.mName;
@@ -298,7 +209,7 @@ TEST_F(CPngFiles, StatusHookIsCalledAfterDecoding)
     };
     SPngSpec spec{3, 2, 8, PNG_COLOR_TYPE_GRAY, sRamp(6, 256)};
     const std::string name = mDir.File("hook.png");
-    ASSERT_TRUE(sMakePng(name, spec));
+    ASSERT_TRUE(MakePng(name, spec));
     EXPECT_TRUE(mPicture.Read(name.c_str(), nullptr));
     PngStatusFunction = nullptr;
     EXPECT_EQ(sCalls, 1);
@@ -311,7 +222,7 @@ TEST_F(CPngFiles, DamagedFilesFailCleanly)
 {
     SPngSpec spec{40, 30, 8, PNG_COLOR_TYPE_RGB, sRamp(40 * 30 * 3, 256)};
     const std::string good = mDir.File("good.png");
-    ASSERT_TRUE(sMakePng(good, spec));
+    ASSERT_TRUE(MakePng(good, spec));
     const Bytes whole = ReadBinary(good);
     const std::string name = mDir.File("damaged.png");
     for (std::size_t length = 0; length + 12 < whole.size(); length += 7)

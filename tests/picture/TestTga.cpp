@@ -389,6 +389,13 @@ TEST_F(CTgaFiles, PictureInsideLargerFile)
     EXPECT_EQ(Bytes(buffer, buffer + 4), (Bytes{42, 42, 42, 42}));
     mLoaded.mData = nullptr;
     EXPECT_TRUE(file.SetReadPos(0)) << "the caller's file stays open";
+    info.mFilePos = 90; // no header there: a failed read leaves the file open too
+    info.mBuffer = nullptr;
+    EXPECT_FALSE(mLoaded.Read(nullptr, &info));
+    EXPECT_TRUE(file.SetReadPos(40));
+    info.mFilePos = 40;
+    EXPECT_TRUE(mLoaded.Read(nullptr, &info)) << "and still readable";
+    Release(mLoaded);
     file.CloseFile();
 
     // The same by name, with the reader opening the file itself.
@@ -401,6 +408,13 @@ TEST_F(CTgaFiles, PictureInsideLargerFile)
 
     byName.mFilePos = 1000;
     EXPECT_FALSE(mLoaded.Read(name.c_str(), &byName)) << "position beyond the file";
+}
+
+static Bytes sFilled(std::size_t size, std::size_t ones, unsigned char value)
+{
+    Bytes bytes(size, 0);
+    std::fill(bytes.begin(), bytes.begin() + long(ones), value);
+    return bytes;
 }
 
 // Damaged files: the reader either refuses or gives a whole block of the stated
@@ -426,6 +440,8 @@ TEST_F(CTgaFiles, HostileFiles)
         {"raw packet longer than the file", sJoin(sHeader(11, 4, 1, 8, 0x20), {0x7F, 1, 2}), true, {1, 2, 0, 0}},
         {"run value missing", sJoin(sHeader(10, 2, 1, 24, 0x20), {0x81, 1, 2}), true, {0, 0, 0, 0, 0, 0}},
         {"packets missing", sHeader(11, 3, 1, 8, 0x20), true, {0, 0, 0}},
+        {"packets cannot fill the picture", sJoin(sHeader(11, 200, 200, 8, 0x20), {0xFF, 1, 0xFF, 2}), false, {}},
+        {"packets could fill the picture", sJoin(sHeader(11, 16, 16, 8, 0x20), {0xFF, 1}), true, sFilled(256, 128, 1)},
         {"colour table cut short", sJoin(sHeader(1, 1, 1, 8, 0x20, 1, 0, 0, 256, 24), Bytes(100, 1)), false, {}},
         {"unknown colour entry size", sJoin(sHeader(1, 1, 1, 8, 0x20, 1, 0, 0, 2, 8), {1, 2, 3}), false, {}},
         {"image ID beyond the file", sJoin(sHeader(3, 1, 1, 8, 0x20, 0, 200), {1}), false, {}},
