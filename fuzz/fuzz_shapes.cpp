@@ -14,37 +14,30 @@
 static std::string sFileName;
 static volatile float sSink;
 
-static void sRemoveInput()
-{
-    if (!sFileName.empty())
-        std::remove(sFileName.c_str());
-}
-
+// The input goes to an unlinked temporary file (memory-backed when possible) that the
+// reader opens through /proc, so nothing is left behind however the fuzzer ends.
 static bool sWriteInput(const uint8_t* data, size_t size)
 {
-    if (sFileName.empty())
+    static int sFd = -1;
+    if (sFd < 0)
     {
-        // Memory-backed when possible: the file is rewritten for every input.
         char shm[] = "/dev/shm/fuzz_shapes_XXXXXX";
         char tmp[] = "/tmp/fuzz_shapes_XXXXXX";
         char* pattern = shm;
-        int fd = mkstemp(shm);
-        if (fd < 0)
+        sFd = mkstemp(shm);
+        if (sFd < 0)
         {
             pattern = tmp;
-            fd = mkstemp(tmp);
+            sFd = mkstemp(tmp);
         }
-        if (fd < 0)
+        if (sFd < 0)
             return false;
-        close(fd);
-        sFileName = pattern;
-        std::atexit(sRemoveInput);
+        unlink(pattern);
+        sFileName = "/proc/self/fd/" + std::to_string(sFd);
     }
-    FILE* file = std::fopen(sFileName.c_str(), "wb");
-    if (file == nullptr)
+    if (ftruncate(sFd, 0) != 0)
         return false;
-    const bool ok = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && ok;
+    return size == 0 || pwrite(sFd, data, size, 0) == static_cast<ssize_t>(size);
 }
 
 static float sSum(const std::list<CVectorShape*>& shapes)
