@@ -186,6 +186,7 @@ bool CSdlApp::InitScreen()
     if (mWidth < 1280)
         gGlobalScale = static_cast<float>(mWidth) / 1280.0f;
 
+    SDL_WM_SetCaption("QUORIX", "QUORIX");
     const Uint32 flags = mFullScreen ? (SDL_OPENGL | SDL_FULLSCREEN) : SDL_OPENGL;
     mScreen = SDL_SetVideoMode(mWidth, mHeight, 0, flags);
     SetResolution(mWidth, mHeight);

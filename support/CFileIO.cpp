@@ -65,6 +65,11 @@ bool matchingEntries(const char* directory, const std::string& suffix, std::vect
 }
 } // namespace
 
+CFileIO::~CFileIO()
+{
+    delete mStream;
+}
+
 bool CFileIO::OpenStream(const char* name, std::ios_base::openmode mode)
 {
     delete mStream;

@@ -17,12 +17,14 @@ enum EFileType
 };
 
 // A small file object around one heap-allocated file stream, plus name and
-// directory helpers. NOTE: it releases nothing on destruction; callers close
-// their files with CloseFile. Memory it hands out is array-new'd and the caller's.
+// directory helpers. Callers close their files with CloseFile; destruction
+// still releases a stream that is left over (open, or from a failed open).
+// Memory it hands out is array-new'd and belongs to the caller.
 class CFileIO
 {
 public:
     CFileIO() = default;
+    ~CFileIO();
     CFileIO(const CFileIO&) = delete;
     CFileIO& operator=(const CFileIO&) = delete;
 

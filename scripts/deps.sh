@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages QUORIX needs that are not there yet.
+#   scripts/deps.sh play   - what building and running the game needs
+#   scripts/deps.sh test   - everything the test command needs
+set -euo pipefail
+kind=${1:-test}
+
+play_packages=(build-essential cmake pkg-config libsdl1.2-dev libgl-dev libpng-dev)
+test_packages=("${play_packages[@]}"
+  libgtest-dev googletest libbenchmark-dev libstb-dev
+  clang clang-tidy libclang-rt-14-dev libx11-dev
+  xvfb xauth x11-utils xdotool x11-apps imagemagick sox procps
+  desktop-file-utils appstream man-db dpkg-dev file)
+
+case $kind in
+  play) wanted=("${play_packages[@]}") ;;
+  test) wanted=("${test_packages[@]}") ;;
+  *) echo "usage: $0 play|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds every flavour of QUORIX (incrementally) and runs every test:
+#   build/       plain build: unit, GL, end-to-end, naming and data-regeneration tests
+#   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer: all tests plus the soak
+#   build-tsan/  ThreadSanitizer: the tests labelled tsan (the audio callback thread)
+#   build-fuzz/  clang + libFuzzer: each fuzz target for a bounded time
+# Starts its own Xvfb when there is no display. Ends with ctest's summary.
+#   QUORIX_FUZZ_SECONDS (default 20) bounds each fuzz run; QUORIX_JOBS the parallelism.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+if [ "${QUORIX_INSIDE_XVFB:-0}" != 1 ]; then
+  "$root/scripts/deps.sh" test || exit 1
+  export QUORIX_INSIDE_XVFB=1
+  export QUORIX_FORCE_XVFB=${QUORIX_FORCE_XVFB:-0}
+  exec "$root/scripts/with-xvfb.sh" "$0" "$@"
+fi
+
+jobs=${QUORIX_JOBS:-$(nproc)}
+export QUORIX_FUZZ_SECONDS=${QUORIX_FUZZ_SECONDS:-20}
+export SDL_VIDEODRIVER=x11
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export CTEST_OUTPUT_ON_FAILURE=1
+
+failed=()
+step() { echo; echo "=== $*"; }
+
+configure_and_build() {
+  local dir=$1; shift
+  cmake -S "$root" -B "$root/$dir" "$@" >"$root/$dir.configure.log" 2>&1 ||
+    { cat "$root/$dir.configure.log"; return 1; }
+  cmake --build "$root/$dir" -j "$jobs"
+}
+
+# Sanitizer runtime settings (suppressions only for what comes from X11, Mesa or SDL).
+asan_env=(
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1"
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+)
+tsan_env=(TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
+
+step "plain build"
+if configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo; then plain_ok=1; else plain_ok=0; failed+=("plain build"); fi
+
+step "fuzz build (clang, libFuzzer)"
+if CC=clang CXX=clang++ configure_and_build build-fuzz -DQUORIX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+  step "fuzz runs (${QUORIX_FUZZ_SECONDS} s each)"
+  env "${asan_env[@]}" ctest --test-dir build-fuzz -j "$jobs" || failed+=("fuzz")
+else
+  failed+=("fuzz build")
+fi
+
+step "ThreadSanitizer build"
+if configure_and_build build-tsan -DQUORIX_SANITIZE=thread -DQUORIX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+  env "${tsan_env[@]}" LP_NUM_THREADS=0 ctest --test-dir build-tsan -j "$jobs" -L tsan || failed+=("tsan tests")
+else
+  failed+=("tsan build")
+fi
+
+step "AddressSanitizer + UndefinedBehaviorSanitizer build"
+if configure_and_build build-asan -DQUORIX_SANITIZE=address -DQUORIX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+  env "${asan_env[@]}" ctest --test-dir build-asan -j "$jobs" || failed+=("asan tests")
+else
+  failed+=("asan build")
+fi
+
+step "plain tests"
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "Earlier steps FAILED: ${failed[*]}"
+else
+  echo "Fuzz, ThreadSanitizer and AddressSanitizer steps passed."
+fi
+if [ "$plain_ok" = 1 ]; then
+  ctest --test-dir build -j "$jobs" -LE soak || failed+=("plain tests")
+fi
+[ ${#failed[@]} -eq 0 ]

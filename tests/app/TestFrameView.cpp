@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <array>
+
+#include "app/CSdlApp.h"
+
+namespace
+{
+// A frame whose InitGame notes that it ran; everything else is the real frame.
+class CProbeApp : public CSdlApp
+{
+public:
+    void InitGame() override { mInitGameCalls++; }
+    void SetResolution(int w, int h) override
+    {
+        mResolutionW = w;
+        mResolutionH = h;
+    }
+    int mInitGameCalls = 0;
+    int mResolutionW = 0;
+    int mResolutionH = 0;
+};
+
+class FrameView : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gGlobalScale = 1.0f;
+        ASSERT_TRUE(mApp.Init()) << SDL_GetError();
+    }
+    void TearDown() override { SDL_Quit(); }
+
+    void OpenWindow(int w, int h)
+    {
+        mApp.mFullScreen = false;
+        mApp.mWidth = w;
+        mApp.mHeight = h;
+        ASSERT_TRUE(mApp.InitScreen()) << SDL_GetError();
+    }
+
+    std::array<unsigned char, 3> PixelAt(int x, int y)
+    {
+        std::array<unsigned char, 3> rgb{};
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    }
+
+    CProbeApp mApp;
+};
+
+TEST_F(FrameView, PointsLandOnTheCornerPixels)
+{
+    OpenWindow(800, 600);
+    EXPECT_EQ(mApp.mInitGameCalls, 1);
+    EXPECT_EQ(mApp.mResolutionW, 800);
+    EXPECT_EQ(mApp.mResolutionH, 600);
+
+    GLfloat clear[4] = {1, 1, 1, 1};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(clear[0] + clear[1] + clear[2], 0.0f) << "clear colour must be black";
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 800);
+    EXPECT_EQ(viewport[3], 600);
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    mApp.mOpenGL.StartProjectionView();
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glBegin(GL_POINTS);
+    glVertex2f(0.0f, 0.0f);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    glVertex2f(799.0f, 599.0f);
+    glEnd();
+    glFinish();
+
+    EXPECT_EQ(PixelAt(0, 0), (std::array<unsigned char, 3>{255, 0, 0}));
+    EXPECT_EQ(PixelAt(799, 599), (std::array<unsigned char, 3>{0, 255, 0}));
+    EXPECT_EQ(PixelAt(400, 300), (std::array<unsigned char, 3>{0, 0, 0}));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+}
+
+struct SScaleCase
+{
+    int mWidth;
+    int mHeight;
+    float mOptionScale;
+    float mExpected;
+};
+
+class FrameScale : public FrameView, public ::testing::WithParamInterface<SScaleCase>
+{
+};
+
+TEST_P(FrameScale, NarrowWindowsScaleDownWideOnesKeepTheOption)
+{
+    const SScaleCase c = GetParam();
+    gGlobalScale = c.mOptionScale;
+    OpenWindow(c.mWidth, c.mHeight);
+    EXPECT_FLOAT_EQ(gGlobalScale, c.mExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, FrameScale,
+                         ::testing::Values(SScaleCase{1024, 768, 2.0f, 0.8f}, SScaleCase{800, 600, 1.0f, 0.625f},
+                                           SScaleCase{1280, 1024, 1.0f, 1.0f}, SScaleCase{1280, 1024, 0.5f, 0.5f}));
+
+// The 1440 x 900 case needs a screen wider than Xvfb's 1280 only in full screen;
+// as a window it fits the 1280 x 1024 server's pixmap, so it is checked here too.
+TEST_F(FrameView, WideWindowKeepsTheOptionScale)
+{
+    gGlobalScale = 2.0f;
+    OpenWindow(1440, 900);
+    EXPECT_FLOAT_EQ(gGlobalScale, 2.0f);
+}
+} // namespace

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Starts the real binary as a player would and checks how it ends.
+#   frame_e2e.sh <quorix binary> <send-close helper> <source dir> <case>
+# Cases: help, version, escape, close, nodisplay. Needs DISPLAY (except help,
+# version, nodisplay) and xdotool.
+set -u
+quorix=$1 send_close=$2 source=$3 case=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+ln -s "$source/files" files
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
+
+fail() { echo "FAIL: $*"; [ -f out.txt ] && { echo "--- output:"; cat out.txt; }; exit 1; }
+
+# Starts the game in an 800x600 window, waits for it, leaves its pid in $pid and window in $win.
+start_window() {
+  timeout -s KILL 60 env ${QUORIX_GAME_PRELOAD:+LD_PRELOAD="$QUORIX_GAME_PRELOAD"} "$quorix" -w800x600 >out.txt 2>err.txt &
+  pid=$!
+  # Other tests may show windows of the same name on this display: find ours by its process.
+  local game_pid=""
+  for _ in $(seq 1 100); do
+    game_pid=$(pgrep -P "$pid" -n) && break
+    sleep 0.1
+  done
+  [ -n "$game_pid" ] || fail "the game process did not start"
+  # xdotool gives up when another test's window vanishes mid-search: ask again.
+  win=""
+  for _ in $(seq 1 100); do
+    win=$(timeout -s KILL 5 xdotool search --all --onlyvisible --pid "$game_pid" --name '^QUORIX$' 2>/dev/null | head -n1)
+    [ -n "$win" ] && break
+    sleep 0.2
+  done
+  [ -n "$win" ] || fail "no window appeared"
+  sleep 0.5
+}
+
+# Waits for the game to end and checks its exit status.
+expect_exit() {
+  local want=$1 status
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "still running 10 s after the request"; }
+  wait "$pid"; status=$?
+  [ -s err.txt ] && grep -q -E 'Sanitizer|runtime error' err.txt && { cat err.txt; fail "sanitizer report"; }
+  [ "$status" = "$want" ] || fail "exit status $status, expected $want"
+}
+
+case $case in
+  help)
+    timeout -s KILL 20 "$quorix" -w800x600 -help >out.txt 2>/dev/null; status=$?
+    [ "$status" = 0 ] || fail "-help exit status $status"
+    cmp out.txt "$source/tests/app/expected-help.txt" || fail "-help text differs"
+    ;;
+  version)
+    timeout -s KILL 20 "$quorix" -scale 2 -version >out.txt 2>/dev/null; status=$?
+    [ "$status" = 0 ] || fail "-version exit status $status"
+    printf 'Version: 1.0\n' | cmp - out.txt || fail "-version text differs"
+    ;;
+  escape)
+    start_window
+    # Real input through XTEST: the key reaches the window under the pointer.
+    xdotool windowraise "$win" mousemove --window "$win" 400 300 key Escape
+    expect_exit 0
+    ;;
+  close)
+    start_window
+    "$send_close" "$win" || fail "could not send the close request"
+    expect_exit 0
+    ;;
+  nodisplay)
+    DISPLAY= timeout -s KILL 20 "$quorix" -w800x600 >out.txt 2>/dev/null; status=$?
+    [ "$status" != 0 ] || fail "a start without a display must not end with status 0"
+    grep -q '^SDL konnte nicht initialisiert werden: ' out.txt || fail "no start-up message"
+    ;;
+  *) fail "unknown case $case" ;;
+esac
+echo "PASS: $case"
