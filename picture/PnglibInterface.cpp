@@ -17,6 +17,7 @@ struct SPngHeaderPeek
     std::uint32_t mHeight = 0;
     int mDepth = 0;
     int mColorType = 0;
+    std::uint64_t mFileBytes = 0; // bytes from the read position to the end of the file
 };
 
 static std::uint32_t sBigEndian32(const unsigned char* bytes)
@@ -38,8 +39,11 @@ static bool sPeekHeader(FILE* file, int signatureBytes, SPngHeaderPeek* peek)
     unsigned char bytes[headerEnd] = {};
     const std::size_t wanted = static_cast<std::size_t>(headerEnd - signatureBytes);
     const std::size_t got = std::fread(bytes + signatureBytes, 1, wanted, file);
-    if (std::fseek(file, start, SEEK_SET) != 0 || got != wanted)
+    const bool sized = std::fseek(file, 0, SEEK_END) == 0;
+    const long end = sized ? std::ftell(file) : -1;
+    if (std::fseek(file, start, SEEK_SET) != 0 || got != wanted || end < start)
         return false;
+    peek->mFileBytes = std::uint64_t(end - start);
     // libpng insists on IHDR, 13 bytes long, as the first chunk; anything else it rejects.
     if (sBigEndian32(bytes + 8) != 13 || std::memcmp(bytes + 12, "IHDR", 4) != 0)
         return false;
@@ -93,10 +97,16 @@ void read_png(FILE* file, int signatureBytes, SPngReadState* state)
     }
     // Refuse before libpng allocates rows for a header that promises more than we
     // would ever hold; the block limit is shared with the TGA reader.
+    // Deflate packs at most 1032 bytes into one, so a file too short to hold the
+    // stated samples is refused here rather than after allocating for them.
     SPngHeaderPeek peek;
     const int channels = sPeekHeader(file, signatureBytes, &peek) ? sChannels(peek.mColorType) : 0;
     const std::uint64_t blockBytes = std::uint64_t(peek.mWidth) * peek.mHeight * std::uint64_t(channels);
-    if (channels == 0 || blockBytes == 0 || blockBytes > CGraflibTga::ETGALIMIT_MAX_BLOCK_BYTES)
+    const std::uint64_t rowTable = std::uint64_t(peek.mHeight) * sizeof(png_bytep);
+    const std::uint64_t fileSamples = std::uint64_t(peek.mWidth) * peek.mHeight * std::uint64_t(channels) *
+                                      std::uint64_t(peek.mDepth) / 8;
+    if (channels == 0 || blockBytes == 0 || blockBytes + rowTable > CGraflibTga::ETGALIMIT_MAX_BLOCK_BYTES ||
+        fileSamples > peek.mFileBytes * 1100)
     {
         std::fclose(file);
         sReleaseRead(state);
