@@ -1,0 +1,22 @@
+#pragma once
+
+#include "shapes/CVector2.h"
+#include "shapes/SShapeParams.h"
+
+// Base of everything drawn from vertices. NOTE: no virtual destructor (objects are
+// held by value); the protected destructor keeps anyone from deleting through the base.
+class CVectorObject
+{
+public:
+    // Draws the object with immediate-mode OpenGL.
+    virtual void Draw() = 0;
+
+    // out = in rotated about the params' centre, then moved by its translation; no scaling.
+    static void TransformVertex(const CVector2<float>& in, CVector2<float>& out, const SShapeParams& params);
+
+protected:
+    CVectorObject() = default;
+    CVectorObject(const CVectorObject&) = default;
+    CVectorObject& operator=(const CVectorObject&) = default;
+    ~CVectorObject() = default;
+};
