@@ -21,7 +21,7 @@ deb=$out/quorix_1.0_$arch.deb
 field() {
     dpkg-deb --field "$deb" "$1"
 }
-dpkg-deb --info "$deb" >"$TMP/info.txt" || fail "dpkg-deb --info"
+timeout -s KILL 60 dpkg-deb --info "$deb" >"$TMP/info.txt" || fail "dpkg-deb --info"
 [ "$(field Package)" = quorix ] || fail "package name $(field Package)"
 [ "$(field Version)" = 1.0 ] || fail "version $(field Version)"
 [ "$(field Architecture)" = "$arch" ] || fail "architecture $(field Architecture)"
@@ -30,7 +30,7 @@ dpkg-deb --info "$deb" >"$TMP/info.txt" || fail "dpkg-deb --info"
 [ -n "$(field Description)" ] || fail "no description"
 depends=$(field Depends)
 note "Depends: $depends"
-depends_names=$(printf '%s\n' "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ :].*//')
+depends_names=$(printf '%s\n' "$depends" | sed 's/[,|]/\n/g' | sed 's/^ *//; s/[ :].*//')
 # Each library the program links comes from a package the package depends on.
 program=$BUILD_DIR/quorix
 libraries=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
@@ -59,7 +59,7 @@ fi
 # Every entry belongs to root, and the program carries no debug sections.
 owners=$(dpkg-deb --contents "$deb" | awk '{print $2}' | sort -u)
 [ "$owners" = root/root ] || fail "owners in the package: $owners"
-dpkg-deb -x "$deb" "$TMP/root" || fail "dpkg-deb -x"
+timeout -s KILL 120 dpkg-deb -x "$deb" "$TMP/root" || fail "dpkg-deb -x"
 if readelf -S "$TMP/root/usr/lib/games/quorix/quorix" | grep -q '\.debug_info'; then
     fail "the packaged program is not stripped"
 fi

@@ -7,11 +7,14 @@
 quorix_setup "$@"
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY (run under scripts/with-xvfb.sh)"
 
-if [ "$(id -u)" = 0 ]; then
-    as_root=
-elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-    as_root="sudo -n"
-else
+as_root() {
+    if [ "$(id -u)" = 0 ]; then
+        "$@"
+    else
+        sudo -n "$@"
+    fi
+}
+if [ "$(id -u)" != 0 ] && ! { command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; }; then
     skip "installing packages needs root or password-free sudo"
 fi
 command -v apt-get >/dev/null 2>&1 || skip "no apt-get"
@@ -24,12 +27,12 @@ deb=$BUILD_DIR/tests-install/deb/quorix_1.0_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no package $deb (install_deb builds it)"
 
 apt_quietly() {
-    timeout -s KILL 240 $as_root env DEBIAN_FRONTEND=noninteractive \
+    as_root timeout -s KILL 240 env DEBIAN_FRONTEND=noninteractive \
         apt-get -y -o DPkg::Lock::Timeout=120 "$@" >>"$TMP/apt.log" 2>&1
 }
 purge() {
     if installed; then
-        apt_quietly purge quorix || timeout -s KILL 120 $as_root dpkg --purge quorix >>"$TMP/apt.log" 2>&1
+        apt_quietly purge quorix || as_root timeout -s KILL 120 dpkg --purge quorix >>"$TMP/apt.log" 2>&1
     fi
 }
 trap 'purge; rm -rf "$TMP"' EXIT

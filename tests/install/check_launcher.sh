@@ -61,8 +61,10 @@ expect_refused() {
 }
 
 # First start: the default directory is made and the arguments pass unchanged.
+# shellcheck disable=SC2016 # $HOME is an argument text that must not be expanded
 launch "$TMP/home1" - -w800x600 "two words" "" '*' '$HOME' "it's" '-scale' '0.5'
 expect_started_in "first start" "$TMP/home1/.local/share/quorix"
+# shellcheck disable=SC2016
 printf '%s\n' "$TMP/home1/.local/share/quorix" '<-w800x600>' '<two words>' '<>' '<*>' '<$HOME>' "<it's>" \
     '<-scale>' '<0.5>' >"$TMP/expected-record.txt"
 cmp -s "$record" "$TMP/expected-record.txt" || fail "arguments changed on the way: $(cat "$record")"

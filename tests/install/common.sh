@@ -66,6 +66,7 @@ expected_files() {
 png_size() {
     signature=$(od -An -tx1 -N8 "$1" | tr -d ' \n')
     [ "$signature" = 89504e470d0a1a0a ] || fail "$1 is not a PNG file"
+    # shellcheck disable=SC2046 # the eight header bytes become the positional parameters
     set -- $(od -An -tu1 -j16 -N8 "$1")
     printf '%s %s\n' $(($1 * 16777216 + $2 * 65536 + $3 * 256 + $4)) $(($5 * 16777216 + $6 * 65536 + $7 * 256 + $8))
 }
@@ -122,7 +123,7 @@ verify_tree() {
 
     # Desktop entry.
     desktop=$root/usr/share/applications/$APP_ID.desktop
-    desktop-file-validate "$desktop" >"$TMP/desktop.log" 2>&1 || { cat "$TMP/desktop.log" >&2; fail "desktop-file-validate"; }
+    timeout -s KILL 60 desktop-file-validate "$desktop" >"$TMP/desktop.log" 2>&1 || { cat "$TMP/desktop.log" >&2; fail "desktop-file-validate"; }
     [ ! -s "$TMP/desktop.log" ] || { cat "$TMP/desktop.log" >&2; fail "desktop-file-validate has remarks"; }
     grep -qx 'Exec=/usr/games/quorix' "$desktop" || fail "the desktop entry does not run /usr/games/quorix"
     grep -qx "Icon=$APP_ID" "$desktop" || fail "the desktop entry names another icon"
@@ -130,7 +131,7 @@ verify_tree() {
 
     # AppStream metainfo.
     metainfo=$root/usr/share/metainfo/$APP_ID.metainfo.xml
-    appstreamcli validate --no-net "$metainfo" >"$TMP/appstream.log" 2>&1 ||
+    timeout -s KILL 60 appstreamcli validate --no-net "$metainfo" >"$TMP/appstream.log" 2>&1 ||
         { cat "$TMP/appstream.log" >&2; fail "appstreamcli validate"; }
     grep -q "<id>$APP_ID</id>" "$metainfo" || fail "the metainfo has another id"
     grep -q "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$metainfo" ||
@@ -147,6 +148,7 @@ verify_tree() {
         "$root/usr/lib/games/quorix/quorix" -help) >"$TMP/help.txt" 2>&1 || fail "the program's -help failed"
     options=$(sed -n 's/^  \(-[A-Za-z0-9]*\).*/\1/p' "$TMP/help.txt")
     [ "$(printf '%s\n' "$options" | wc -l)" -ge 7 ] || fail "the program listed too few options: $(cat "$TMP/help.txt")"
+    # shellcheck disable=SC2088 # the page shows the tilde literally
     for word in $options -scale2 -version -help Delete Tab Escape "Left button" hiscore.txt \
         files/shapes.vsh files/quorix.png files/gameover.png "SDL_AUDIODRIVER=dummy" XDG_DATA_HOME \
         "~/.local/share/quorix"; do
@@ -176,7 +178,7 @@ play_once() {
     fi
     # A moment for the first frames, then Escape at the title quits.
     sleep 1
-    xdotool windowfocus --sync "$window" key Escape
+    timeout -s KILL 20 xdotool windowfocus --sync "$window" key Escape
     wait "$play_pid"
     play_status=$?
     kill "$watchdog" 2>/dev/null
