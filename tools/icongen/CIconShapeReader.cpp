@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
-#include "support/CFileIO.h"
 #include "support/CStringTool.h"
 
 // NOTE: a shape file is small hand-written text; these caps only keep a broken
@@ -21,13 +21,25 @@ static float sNumber(const std::vector<std::string>& fields, std::size_t index)
 
 bool CIconShapeReader::ReadFile(const char* path)
 {
-    CFileIO file;
-    if (!file.OpenFileRead(path, std::ios::in | std::ios::binary))
+    // Lines as the game reads them: carriage returns dropped wherever they are,
+    // and only lines ended by a newline count.
+    std::ifstream file(path, std::ios::in | std::ios::binary);
+    if (!file.is_open())
         return false;
     std::string line;
-    while (file.ReadLine(&line))
-        ParseLine(line);
-    file.CloseFile();
+    char byte = 0;
+    while (file.get(byte))
+    {
+        if (byte == '\r')
+            continue;
+        if (byte == '\n')
+        {
+            ParseLine(line);
+            line.clear();
+        }
+        else
+            line.push_back(byte);
+    }
     return true;
 }
 
