@@ -26,7 +26,8 @@ if(NOT QUORIX_SANITIZE)
   add_test(NAME install_launcher_play
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh
       sh ${install_test_dir}/check_launcher_play.sh ${install_test_args})
-  set_tests_properties(install_launcher_play PROPERTIES LABELS "install;gl;e2e" TIMEOUT 180)
+  set_tests_properties(install_launcher_play PROPERTIES LABELS "install;gl;e2e" TIMEOUT 180
+    RESOURCE_LOCK quorix_window)
 
   add_test(NAME install_deb
     COMMAND sh ${install_test_dir}/check_deb.sh ${install_test_args} ${CMAKE_CPACK_COMMAND})
