@@ -19,20 +19,27 @@ SVG	0,-20 L 5,-6 L 16,10 L 6,8 L 0,13
 END
 END
 
-# Player two: a blue twin-prong ship with a notched nose and a cross beam.
+# Player two: a blue twin-hulled ship with a notched nose, a cross beam and two engines.
 OBJECT	player2
 COLOR	0.35	0.6	1.0	1.0
 SCALE	1.2
 POLY
-SVG	0,-8 L 6,-19 L 10,-17 L 15,5 L 8,13 L 0,9
+SVG	0,-6 L 5,-19 L 9,-19 L 12,-6 L 16,8 L 10,13 L 4,10 L 0,11
 END
 POLY
-VERT	-8	1
-VERT	8	1
+VERT	-10	0
+VERT	10	0
+END
+POLY
+VERT	7	12
+VERT	7	16
 END
 MIRRORX
 POLY
-SVG	0,-8 L 6,-19 L 10,-17 L 15,5 L 8,13 L 0,9
+SVG	0,-6 L 5,-19 L 9,-19 L 12,-6 L 16,8 L 10,13 L 4,10 L 0,11
+END
+POLY
+SVG	7,12 L 7,16
 END
 END
 
@@ -57,26 +64,26 @@ VERT	4	7
 END
 END
 
-# Grabber: an orange hexagonal body with two pincers reaching forward.
+# Grabber: an orange round body with two hooked pincers reaching forward.
 OBJECT	enemy1
 COLOR	1.0	0.55	0.1	1.0
 SCALE	1.35
 POLY
-SVG	0,9 L 8,5 L 10,-3 L 5,-9 L 0,-7
+SVG	0,10 L 7,7 L 10,0 L 7,-7 L 0,-9
 END
 POLY
-SVG	5,-9 L 10,-14 L 9,-20 L 3,-17
+SVG	7,-7 L 12,-12 L 11,-19 L 6,-22 L 8,-17 L 5,-11
 END
 POLY
-VERT	0	-2
-VERT	0	4
+VERT	-3	0
+VERT	3	0
 END
 MIRRORX
 POLY
-SVG	0,9 L 8,5 L 10,-3 L 5,-9 L 0,-7
+SVG	0,10 L 7,7 L 10,0 L 7,-7 L 0,-9
 END
 POLY
-SVG	5,-9 L 10,-14 L 9,-20 L 3,-17
+SVG	7,-7 L 12,-12 L 11,-19 L 6,-22 L 8,-17 L 5,-11
 END
 END
 

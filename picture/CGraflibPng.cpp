@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <sstream>
 
 #include "picture/PnglibInterface.h"
@@ -11,7 +10,7 @@
 bool CGraflibPng::Read(const char* name, SFileReadInfo* /*info*/)
 {
     GlobalDebug("CGraflibPng::Read START File=", name, 10);
-    FILE* file = std::fopen(name, "rb");
+    FILE* file = name != nullptr ? std::fopen(name, "rb") : nullptr;
     GlobalDebug("  open ok", 10);
     if (file == nullptr)
         throw CGraflibException(1, name);
@@ -27,11 +26,11 @@ bool CGraflibPng::Read(const char* name, SFileReadInfo* /*info*/)
     const png_uint_32 height = png_get_image_height(state.mPng, state.mInfo);
     const int channels = png_get_channels(state.mPng, state.mInfo);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
-    png_bytepp rows = png_get_rows(state.mPng, state.mInfo);
-    // The transforms promise one byte per sample; anything else is not copied.
-    if (rows == nullptr || width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu ||
-        channels < 1 || channels > 4 || png_get_bit_depth(state.mPng, state.mInfo) != 8 ||
-        png_get_rowbytes(state.mPng, state.mInfo) != rowBytes)
+    // The transforms promise one byte per sample in the rows read_png prepared;
+    // anything else is refused rather than trusted.
+    if (png_get_rows(state.mPng, state.mInfo) != state.mRows || state.mPixels == nullptr || width == 0 ||
+        height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu || channels < 1 || channels > 4 ||
+        png_get_bit_depth(state.mPng, state.mInfo) != 8 || png_get_rowbytes(state.mPng, state.mInfo) != rowBytes)
     {
         finish_read(&state);
         return false;
@@ -40,12 +39,11 @@ bool CGraflibPng::Read(const char* name, SFileReadInfo* /*info*/)
     mWidth = static_cast<std::int32_t>(width);
     mHeight = static_cast<std::int32_t>(height);
     mBits = 8 * channels;
-    mData = new unsigned char[rowBytes * height];
+    mData = state.mPixels;
+    state.mPixels = nullptr;
     std::stringstream text;
     text << " W=" << mWidth << " H=" << mHeight << " Bits=" << mBits;
     GlobalDebug(text, 10);
-    for (png_uint_32 i = 0; i < height; ++i)
-        std::memcpy(mData + static_cast<std::size_t>(i) * rowBytes, rows[i], rowBytes);
     finish_read(&state);
     GlobalDebug("CGraflibPng::Read OK", name, 10);
     return true;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "picture/CGraflibTga.h"
 
@@ -16,6 +17,7 @@ struct SPngHeaderPeek
     std::uint32_t mHeight = 0;
     int mDepth = 0;
     int mColorType = 0;
+    std::uint64_t mFileBytes = 0; // bytes from the read position to the end of the file
 };
 
 static std::uint32_t sBigEndian32(const unsigned char* bytes)
@@ -37,7 +39,13 @@ static bool sPeekHeader(FILE* file, int signatureBytes, SPngHeaderPeek* peek)
     unsigned char bytes[headerEnd] = {};
     const std::size_t wanted = static_cast<std::size_t>(headerEnd - signatureBytes);
     const std::size_t got = std::fread(bytes + signatureBytes, 1, wanted, file);
-    if (std::fseek(file, start, SEEK_SET) != 0 || got != wanted)
+    const bool sized = std::fseek(file, 0, SEEK_END) == 0;
+    const long end = sized ? std::ftell(file) : -1;
+    if (std::fseek(file, start, SEEK_SET) != 0 || got != wanted || end < start)
+        return false;
+    peek->mFileBytes = std::uint64_t(end - start);
+    // libpng insists on IHDR, 13 bytes long, as the first chunk; anything else it rejects.
+    if (sBigEndian32(bytes + 8) != 13 || std::memcmp(bytes + 12, "IHDR", 4) != 0)
         return false;
     peek->mWidth = sBigEndian32(bytes + 16);
     peek->mHeight = sBigEndian32(bytes + 20);
@@ -62,9 +70,14 @@ static int sChannels(int colorType)
 
 static void sReleaseRead(SPngReadState* state)
 {
-    png_destroy_read_struct(&state->mPng, state->mInfo != nullptr ? &state->mInfo : nullptr, nullptr);
+    if (state->mPng != nullptr)
+        png_destroy_read_struct(&state->mPng, state->mInfo != nullptr ? &state->mInfo : nullptr, nullptr);
     state->mPng = nullptr;
     state->mInfo = nullptr;
+    delete[] state->mRows;
+    delete[] state->mPixels;
+    state->mRows = nullptr;
+    state->mPixels = nullptr;
 }
 
 void read_png(FILE* file, int signatureBytes, SPngReadState* state)
@@ -84,21 +97,41 @@ void read_png(FILE* file, int signatureBytes, SPngReadState* state)
     }
     // Refuse before libpng allocates rows for a header that promises more than we
     // would ever hold; the block limit is shared with the TGA reader.
+    // Deflate packs at most 1032 bytes into one, so a file too short to hold the
+    // stated samples is refused here rather than after allocating for them.
     SPngHeaderPeek peek;
     const int channels = sPeekHeader(file, signatureBytes, &peek) ? sChannels(peek.mColorType) : 0;
     const std::uint64_t blockBytes = std::uint64_t(peek.mWidth) * peek.mHeight * std::uint64_t(channels);
-    if (channels == 0 || blockBytes == 0 || blockBytes > CGraflibTga::ETGALIMIT_MAX_BLOCK_BYTES)
+    const std::uint64_t rowTable = std::uint64_t(peek.mHeight) * sizeof(png_bytep);
+    const std::uint64_t fileSamples = std::uint64_t(peek.mWidth) * peek.mHeight * std::uint64_t(channels) *
+                                      std::uint64_t(peek.mDepth) / 8;
+    if (channels == 0 || blockBytes == 0 || blockBytes + rowTable > CGraflibTga::ETGALIMIT_MAX_BLOCK_BYTES ||
+        fileSamples > peek.mFileBytes * 1100)
     {
         std::fclose(file);
         sReleaseRead(state);
         return;
     }
+    // One block for the whole picture, rows pointing into it: libpng decodes in
+    // place, with no row allocations and no copy afterwards. After the transforms
+    // below every row holds exactly width x channels bytes.
+    const std::size_t rowBytes = std::size_t(peek.mWidth) * std::size_t(channels);
+    state->mPixels = new unsigned char[blockBytes];
+    state->mRows = new png_bytep[peek.mHeight];
+    for (std::uint32_t i = 0; i < peek.mHeight; ++i)
+        state->mRows[i] = state->mPixels + std::size_t(i) * rowBytes;
     if (setjmp(png_jmpbuf(state->mPng)))
     {
         sReleaseRead(state);
         std::fclose(file);
         return;
     }
+    png_set_rows(state->mPng, state->mInfo, state->mRows);
+#ifdef PNG_IGNORE_ADLER32
+    // Every chunk's CRC-32 is still checked; the stream's second checksum over
+    // the same bytes costs a tenth of the decoding time and adds nothing.
+    png_set_option(state->mPng, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_init_io(state->mPng, file);
     png_set_sig_bytes(state->mPng, signatureBytes);
     // One byte per sample: 16-bit samples keep their high byte, 1/2/4-bit grey is
@@ -113,8 +146,7 @@ void read_png(FILE* file, int signatureBytes, SPngReadState* state)
 
 void finish_read(SPngReadState* state)
 {
-    if (state->mPng != nullptr)
-        sReleaseRead(state);
+    sReleaseRead(state);
 }
 
 // Common writer: rows of width x pixelBytes bytes, one transform mask.

@@ -26,11 +26,12 @@ export CTEST_OUTPUT_ON_FAILURE=1
 failed=()
 step() { echo; echo "=== $*"; }
 
+# configure_and_build <dir> <build target> <cmake options...>
 configure_and_build() {
-  local dir=$1; shift
+  local dir=$1 target=$2; shift 2
   cmake -S "$root" -B "$root/$dir" "$@" >"$root/$dir.configure.log" 2>&1 ||
     { cat "$root/$dir.configure.log"; return 1; }
-  cmake --build "$root/$dir" -j "$jobs"
+  cmake --build "$root/$dir" -j "$jobs" --target "$target"
 }
 
 # Sanitizer runtime settings (suppressions only for what comes from X11, Mesa or SDL).
@@ -42,10 +43,10 @@ asan_env=(
 tsan_env=(TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
 
 step "plain build"
-if configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo; then plain_ok=1; else plain_ok=0; failed+=("plain build"); fi
+if configure_and_build build all -DCMAKE_BUILD_TYPE=RelWithDebInfo; then plain_ok=1; else plain_ok=0; failed+=("plain build"); fi
 
 step "fuzz build (clang, libFuzzer)"
-if CC=clang CXX=clang++ configure_and_build build-fuzz -DQUORIX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+if CC=clang CXX=clang++ configure_and_build build-fuzz quorix_fuzz_targets -DQUORIX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
   step "fuzz runs (${QUORIX_FUZZ_SECONDS} s each)"
   env "${asan_env[@]}" ctest --test-dir build-fuzz -j "$jobs" || failed+=("fuzz")
 else
@@ -53,14 +54,14 @@ else
 fi
 
 step "ThreadSanitizer build"
-if configure_and_build build-tsan -DQUORIX_SANITIZE=thread -DQUORIX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+if configure_and_build build-tsan quorix_tsan_tests -DQUORIX_SANITIZE=thread -DQUORIX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
   env "${tsan_env[@]}" LP_NUM_THREADS=0 ctest --test-dir build-tsan -j "$jobs" -L tsan || failed+=("tsan tests")
 else
   failed+=("tsan build")
 fi
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
-if configure_and_build build-asan -DQUORIX_SANITIZE=address -DQUORIX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+if configure_and_build build-asan all -DQUORIX_SANITIZE=address -DQUORIX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
   env "${asan_env[@]}" ctest --test-dir build-asan -j "$jobs" || failed+=("asan tests")
 else
   failed+=("asan build")

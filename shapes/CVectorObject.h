@@ -3,11 +3,13 @@
 #include "shapes/CVector2.h"
 #include "shapes/SShapeParams.h"
 
-// Base of everything drawn from vertices. NOTE: no virtual destructor (objects are
-// held by value); the protected destructor keeps anyone from deleting through the base.
+// Base of everything drawn from vertices. Objects are held by value; the destructor
+// is virtual all the same, so that destroying a polyline that is really a bound is safe.
 class CVectorObject
 {
 public:
+    virtual ~CVectorObject() = default;
+
     // Draws the object with immediate-mode OpenGL.
     virtual void Draw() = 0;
 
@@ -18,5 +20,4 @@ protected:
     CVectorObject() = default;
     CVectorObject(const CVectorObject&) = default;
     CVectorObject& operator=(const CVectorObject&) = default;
-    ~CVectorObject() = default;
 };

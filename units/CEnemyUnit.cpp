@@ -32,14 +32,19 @@ void CEnemyUnit::Run(SGameContext* ctx)
     const float away = std::atan2(dx, -dy) * gDegreesPerRadian;
     // The rotation minus the heading toward the target, the shorter way round.
     float d = (360.0f - away) - (180.0f - mParams.mRotation);
-    if (d > 0.0f)
+    // The raw difference spans 0..720, so one step of 360 is not always enough for the
+    // shorter way: repeat it until the difference lies within half a turn.
+    for (int i = 0; i < 2; ++i)
     {
-        if (d > 360.0f - d)
-            d = d - 360.0f;
-    }
-    else if (-d > 360.0f + d)
-    {
-        d = 360.0f + d;
+        if (d > 0.0f)
+        {
+            if (d > 360.0f - d)
+                d = d - 360.0f;
+        }
+        else if (-d > 360.0f + d)
+        {
+            d = 360.0f + d;
+        }
     }
     const float turn = 2.0f * mTurnFactor;
     const float sense = mStatus == EUNITSTATUS_AVOID ? -1.0f : 1.0f;

@@ -17,16 +17,16 @@
 class CGlWindowTest : public ::testing::Test
 {
 public:
-    static constexpr int WIDTH = 800;
-    static constexpr int HEIGHT = 600;
+    static constexpr int gWidth = 800;
+    static constexpr int gHeight = 600;
 
 protected:
     // Opens the window once per process. Done from SetUp, not SetUpTestSuite, so that a
     // missing display fails the tests instead of skipping them.
     static void OpenWindow()
     {
-        static bool opened = false;
-        if (opened)
+        static bool sOpened = false;
+        if (sOpened)
             return;
         // The X server may refuse a connection for a moment while others connect; retry briefly.
         int status = -1;
@@ -38,21 +38,22 @@ protected:
         }
         ASSERT_EQ(status, 0) << SDL_GetError();
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        ASSERT_NE(SDL_SetVideoMode(WIDTH, HEIGHT, 0, SDL_OPENGL), nullptr) << SDL_GetError();
+        ASSERT_NE(SDL_SetVideoMode(gWidth, gHeight, 0, SDL_OPENGL), nullptr) << SDL_GetError();
         // Loaders end the process with status 0 on a missing file; inside a test that must
         // count as a failure, not as a pass.
+        // The window lives for the whole process, across test suites.
+        std::atexit(SDL_Quit);
         std::atexit(FailIfInsideTest);
-        opened = true;
+        sOpened = true;
     }
-    static void TearDownTestSuite() { SDL_Quit(); }
 
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(OpenWindow());
         InsideTest() = true;
-        gGlobalWindowHeight = HEIGHT;
+        gGlobalWindowHeight = gHeight;
         COpenGL view;
-        view.SetViewport(WIDTH, HEIGHT);
+        view.SetViewport(gWidth, gHeight);
         view.StartProjectionView();
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -69,8 +70,8 @@ protected:
 
     static bool& InsideTest()
     {
-        static bool inside = false;
-        return inside;
+        static bool sInside = false;
+        return sInside;
     }
 
     static void FailIfInsideTest()
@@ -85,11 +86,11 @@ protected:
     // The back buffer as RGB bytes, row 0 at the bottom (OpenGL's y).
     static std::vector<unsigned char> ReadScreen()
     {
-        std::vector<unsigned char> rgb(static_cast<std::size_t>(WIDTH) * HEIGHT * 3);
+        std::vector<unsigned char> rgb(static_cast<std::size_t>(gWidth) * gHeight * 3);
         glFinish();
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        glReadPixels(0, 0, gWidth, gHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
         return rgb;
     }
 

@@ -25,8 +25,8 @@ const TRgb sBlue = {0, 0, 255};
 class CPatchTest : public CGlWindowTest
 {
 protected:
-    static constexpr int PIC_W = 64;
-    static constexpr int PIC_H = 32;
+    static constexpr int gPicW = 64;
+    static constexpr int gPicH = 32;
 
     void SetUp() override
     {
@@ -36,15 +36,15 @@ protected:
         glClearColor(0.25f, 0.25f, 0.25f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         std::vector<unsigned char> pixels;
-        for (int y = 0; y < PIC_H; ++y)
-            for (int x = 0; x < PIC_W; ++x)
+        for (int y = 0; y < gPicH; ++y)
+            for (int x = 0; x < gPicW; ++x)
             {
                 const TRgb& c = Quadrant(x, y);
-                const unsigned char alpha = (x >= PIC_W / 2 && y >= PIC_H / 2) ? 0 : 255;
+                const unsigned char alpha = (x >= gPicW / 2 && y >= gPicH / 2) ? 0 : 255;
                 pixels.insert(pixels.end(), {c[0], c[1], c[2], alpha});
             }
         const std::string path = mDir.File("quadrants.png");
-        ASSERT_TRUE(WritePng(path, PIC_W, PIC_H, PNG_COLOR_TYPE_RGBA, pixels));
+        ASSERT_TRUE(WritePng(path, gPicW, gPicH, PNG_COLOR_TYPE_RGBA, pixels));
         ASSERT_TRUE(mPatch.LoadTexture(path.c_str(), nullptr));
         glBindTexture(GL_TEXTURE_2D, 0);
     }
@@ -59,14 +59,14 @@ protected:
     // The colour the upright picture shows at column x, row y counted from its top.
     static const TRgb& Quadrant(int x, int y)
     {
-        if (y < PIC_H / 2)
-            return x < PIC_W / 2 ? sRed : sGreen;
-        return x < PIC_W / 2 ? sBlue : sGrey;
+        if (y < gPicH / 2)
+            return x < gPicW / 2 ? sRed : sGreen;
+        return x < gPicW / 2 ? sBlue : sGrey;
     }
 
     static TRgb Pixel(const std::vector<unsigned char>& screen, int x, int y)
     {
-        const std::size_t i = (static_cast<std::size_t>(y) * WIDTH + x) * 3;
+        const std::size_t i = (static_cast<std::size_t>(y) * gWidth + x) * 3;
         return {screen[i], screen[i + 1], screen[i + 2]};
     }
 
@@ -76,17 +76,17 @@ protected:
     static int CountMismatches(const std::vector<unsigned char>& screen, int left, int bottom, std::string* first)
     {
         int mismatches = 0;
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x)
+        for (int y = 0; y < gHeight; ++y)
+            for (int x = 0; x < gWidth; ++x)
             {
-                const bool inside = x >= left && x < left + PIC_W && y >= bottom && y < bottom + PIC_H;
+                const bool inside = x >= left && x < left + gPicW && y >= bottom && y < bottom + gPicH;
                 // Linear filtering may blend the two texels on either side of a quadrant border;
                 // the picture's outer edges, which show its place, are compared exactly.
                 const int u = x - left;
-                const int v = bottom + PIC_H - 1 - y;
-                if (inside && (u == PIC_W / 2 - 1 || u == PIC_W / 2 || v == PIC_H / 2 - 1 || v == PIC_H / 2))
+                const int v = bottom + gPicH - 1 - y;
+                if (inside && (u == gPicW / 2 - 1 || u == gPicW / 2 || v == gPicH / 2 - 1 || v == gPicH / 2))
                     continue;
-                const TRgb expected = inside ? Quadrant(x - left, bottom + PIC_H - 1 - y) : sGrey;
+                const TRgb expected = inside ? Quadrant(x - left, bottom + gPicH - 1 - y) : sGrey;
                 const TRgb seen = Pixel(screen, x, y);
                 if (seen != expected && mismatches++ == 0)
                     *first = "at (" + std::to_string(x) + ", " + std::to_string(y) + ") saw " +
@@ -165,10 +165,10 @@ TEST_F(CPatchTest, DrawPlacesTheUprightPictureWhereTransformYSays)
         mPatch.mPosX = c.mPosX;
         mPatch.mPosY = c.mPosY;
         mPatch.Draw();
-        EXPECT_EQ(mPatch.mWidth, static_cast<float>(PIC_W));
-        EXPECT_EQ(mPatch.mHeight, static_cast<float>(PIC_H));
-        const int bottom = static_cast<int>(mPatch.TransformY(c.mPosY, PIC_H));
-        EXPECT_EQ(bottom, HEIGHT - PIC_H - static_cast<int>(c.mPosY));
+        EXPECT_EQ(mPatch.mWidth, static_cast<float>(gPicW));
+        EXPECT_EQ(mPatch.mHeight, static_cast<float>(gPicH));
+        const int bottom = static_cast<int>(mPatch.TransformY(c.mPosY, gPicH));
+        EXPECT_EQ(bottom, gHeight - gPicH - static_cast<int>(c.mPosY));
         std::string first;
         EXPECT_EQ(CountMismatches(ReadScreen(), static_cast<int>(c.mPosX), bottom, &first), 0) << first;
     }
@@ -184,12 +184,12 @@ TEST_F(CPatchTest, DrawOfAPictureLargerThanTheWindowShowsItsMiddle)
     mPatch.Draw();
     const std::vector<unsigned char> screen = ReadScreen();
     std::string first;
-    EXPECT_EQ(CountMismatches(screen, -20, HEIGHT - PIC_H + 10, &first), 0) << first;
+    EXPECT_EQ(CountMismatches(screen, -20, gHeight - gPicH + 10, &first), 0) << first;
 }
 
 TEST_F(CPatchTest, DrawScaledTakesCornersInAnyOrder)
 {
-    mPatch.DrawScaled(300, 200, 300 + PIC_W, 200 + PIC_H);
+    mPatch.DrawScaled(300, 200, 300 + gPicW, 200 + gPicH);
     const std::vector<unsigned char> ordered = ReadScreen();
     std::string first;
     EXPECT_EQ(CountMismatches(ordered, 300, 200, &first), 0) << first;
@@ -197,27 +197,27 @@ TEST_F(CPatchTest, DrawScaledTakesCornersInAnyOrder)
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 
     glClear(GL_COLOR_BUFFER_BIT);
-    mPatch.DrawScaled(300 + PIC_W, 200 + PIC_H, 300, 200);
+    mPatch.DrawScaled(300 + gPicW, 200 + gPicH, 300, 200);
     EXPECT_EQ(ReadScreen(), ordered);
 }
 
 TEST_F(CPatchTest, DrawAfterSetTexRectKeepsTheRectangleAtFullSize)
 {
     // The upper half of the picture (texture rows 0..15) stretched over the full 64 x 32.
-    mPatch.SetTexRect(0, PIC_H / 2, PIC_W, 0);
+    mPatch.SetTexRect(0, gPicH / 2, gPicW, 0);
     mPatch.mPosX = 10.0f;
     mPatch.mPosY = 10.0f;
     mPatch.Draw();
     const std::vector<unsigned char> screen = ReadScreen();
-    const int bottom = HEIGHT - 10 - PIC_H;
+    const int bottom = gHeight - 10 - gPicH;
     // Only red and green remain, each filling the full height of its half.
-    for (int y : {bottom + 1, bottom + PIC_H / 2, bottom + PIC_H - 2})
+    for (int y : {bottom + 1, bottom + gPicH / 2, bottom + gPicH - 2})
     {
         EXPECT_EQ(Pixel(screen, 10 + 8, y), sRed) << y;
-        EXPECT_EQ(Pixel(screen, 10 + PIC_W - 8, y), sGreen) << y;
+        EXPECT_EQ(Pixel(screen, 10 + gPicW - 8, y), sGreen) << y;
     }
     EXPECT_EQ(Pixel(screen, 10 + 8, bottom - 1), sGrey);
-    EXPECT_EQ(Pixel(screen, 10 + 8, bottom + PIC_H), sGrey);
+    EXPECT_EQ(Pixel(screen, 10 + 8, bottom + gPicH), sGrey);
 }
 
 TEST_F(CPatchTest, DrawRotTurnsAboutTheLowerLeftCornerOfDraw)
@@ -229,7 +229,7 @@ TEST_F(CPatchTest, DrawRotTurnsAboutTheLowerLeftCornerOfDraw)
     mPatch.DrawRot(180.0f);
     const std::vector<unsigned char> screen = ReadScreen();
     const int cx = 400;
-    const int cy = HEIGHT - 300 - PIC_H;
+    const int cy = gHeight - 300 - gPicH;
     // Turned half round about (cx, cy): red now lower right, blue upper right, green lower left.
     EXPECT_EQ(Pixel(screen, cx + 16, cy - 8), sRed);
     EXPECT_EQ(Pixel(screen, cx + 16, cy + 8), sBlue);
@@ -247,10 +247,10 @@ TEST_F(CPatchTest, DrawNoTexFillsWithTheCurrentColour)
     glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
     mPatch.DrawNoTex(30, 10);
     const std::vector<unsigned char> screen = ReadScreen();
-    const int bottom = HEIGHT - 20 - 10;
+    const int bottom = gHeight - 20 - 10;
     int blue = 0;
-    for (int y = 0; y < HEIGHT; ++y)
-        for (int x = 0; x < WIDTH; ++x)
+    for (int y = 0; y < gHeight; ++y)
+        for (int x = 0; x < gWidth; ++x)
             if (Pixel(screen, x, y) == sBlue)
             {
                 ++blue;

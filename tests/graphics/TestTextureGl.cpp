@@ -80,6 +80,53 @@ TEST_F(CTextureTest, PngBecomesTextureOfItsExactSizeDepthAndTexels)
     }
 }
 
+TEST_F(CTextureTest, TgaBecomesTextureInPictureColours)
+{
+    CTempDir dir;
+    // 24 bits: the file's blue, green, red become red, green, blue texels.
+    const std::vector<unsigned char> rgb = Pattern(5, 3, 3);
+    const std::string rgbPath = dir.File("rgb.tga");
+    ASSERT_TRUE(picturefiles::WriteBytes(rgbPath, picturefiles::TgaBytes(5, 3, 24, rgb)));
+    // 8-bit grey widens to RGB.
+    const std::vector<unsigned char> grey = Pattern(3, 2, 1);
+    const std::string greyPath = dir.File("grey.TGA");
+    ASSERT_TRUE(picturefiles::WriteBytes(greyPath, picturefiles::TgaBytes(3, 2, 8, grey)));
+    std::vector<unsigned char> greyTexels;
+    for (unsigned char g : grey)
+        greyTexels.insert(greyTexels.end(), {g, g, g});
+    // 16 bits: little-endian 5-5-5 words (pure red, pure green, blue 1 of 31, white).
+    std::vector<unsigned char> words(18, 0);
+    words[2] = 2;
+    words[12] = 4;
+    words[14] = 1;
+    words[16] = 16;
+    words[17] = 0x20;
+    words.insert(words.end(), {0x00, 0x7C, 0xE0, 0x03, 0x01, 0x00, 0xFF, 0x7F});
+    const std::string wordPath = dir.File("words.tga");
+    ASSERT_TRUE(picturefiles::WriteBytes(wordPath, words));
+    const std::vector<unsigned char> wordTexels = {255, 0, 0, 0, 255, 0, 0, 0, 8, 255, 255, 255};
+
+    struct SCase
+    {
+        std::string mPath;
+        int mWidth;
+        int mHeight;
+        std::vector<unsigned char> mTexels;
+    };
+    const SCase cases[] = {{rgbPath, 5, 3, rgb}, {greyPath, 3, 2, greyTexels}, {wordPath, 4, 1, wordTexels}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mPath);
+        CGL_Texture texture;
+        ASSERT_TRUE(texture.LoadTexture(c.mPath.c_str(), nullptr));
+        EXPECT_EQ(texture.mSizeX, c.mWidth);
+        EXPECT_EQ(texture.mSizeY, c.mHeight);
+        EXPECT_EQ(texture.mBits, 24);
+        EXPECT_EQ(ReadTexture(texture.mHandle, GL_RGB, 3), c.mTexels);
+        texture.DeleteTexture();
+    }
+}
+
 TEST_F(CTextureTest, NoUploadMakesABoundNameWithSizesButNoImage)
 {
     CTempDir dir;

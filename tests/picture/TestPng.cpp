@@ -135,6 +135,22 @@ TEST_F(CPngFiles, EveryColourTypeAndDepth)
     }
 }
 
+// A flat picture compresses close to deflate's limit; the reader's check of the
+// stated size against the file's bytes must still let it through.
+TEST_F(CPngFiles, HighlyCompressedPictureReads)
+{
+    for (const int depth : {8, 16})
+    {
+        SPngSpec spec{2000, 1500, depth, PNG_COLOR_TYPE_GRAY, std::vector<int>(2000 * 1500, 0)};
+        const std::string name = mDir.File("flat.png");
+        ASSERT_TRUE(MakePng(name, spec));
+        ASSERT_LT(ReadBinary(name).size() * 900, std::size_t(2000 * 1500 * depth / 8)) << "really close to the limit";
+        ASSERT_TRUE(mPicture.Read(name.c_str(), nullptr)) << depth;
+        EXPECT_EQ(Block(mPicture), Bytes(2000 * 1500, 0));
+        Release(mPicture);
+    }
+}
+
 TEST_F(CPngFiles, MissingFileThrowsOpenReadError)
 {
     const std::string name = mDir.File("absent.png");

@@ -389,6 +389,13 @@ TEST_F(CTgaFiles, PictureInsideLargerFile)
     EXPECT_EQ(Bytes(buffer, buffer + 4), (Bytes{42, 42, 42, 42}));
     mLoaded.mData = nullptr;
     EXPECT_TRUE(file.SetReadPos(0)) << "the caller's file stays open";
+    info.mFilePos = 90; // no header there: a failed read leaves the file open too
+    info.mBuffer = nullptr;
+    EXPECT_FALSE(mLoaded.Read(nullptr, &info));
+    EXPECT_TRUE(file.SetReadPos(40));
+    info.mFilePos = 40;
+    EXPECT_TRUE(mLoaded.Read(nullptr, &info)) << "and still readable";
+    Release(mLoaded);
     file.CloseFile();
 
     // The same by name, with the reader opening the file itself.

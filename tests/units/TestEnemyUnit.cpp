@@ -121,6 +121,19 @@ TEST_F(CEnemyUnitTest, SteersTheShorterWayRound)
     for (int i = 0; i < 60; ++i)
         enemy.Run(&mContext);
     EXPECT_NEAR(270.0f, enemy.mParams.mRotation, 1e-3);
+
+    // Target to the right (heading 90) from 350: up through 360, not 260 degrees the long way.
+    CEnemyUnit right(EENEMYTYPE_GRABBER);
+    right.mStatus = EUNITSTATUS_NONE;
+    right.mSpeedMode = 0;
+    right.SetPosition(100.0f, 100.0f);
+    right.mTargetPos = CVector2<float>(200.0f, 100.0f);
+    right.mParams.SetRotation(350.0f);
+    right.Run(&mContext);
+    EXPECT_NEAR(352.0f, right.mParams.mRotation, 1e-3);
+    for (int i = 0; i < 60; ++i)
+        right.Run(&mContext);
+    EXPECT_NEAR(90.0f, right.mParams.mRotation, 1e-3);
 }
 
 struct SSpeedCase

@@ -4,9 +4,9 @@
 
 // The glyph table: corners are chamfered by one unit, which keeps the letters angular
 // but not boxy, like the shapes the game itself draws.
-static const std::map<char, std::vector<TStroke>>& sGlyphs()
+static const std::map<char, std::vector<TStroke>>& sGlyphTable()
 {
-    static const std::map<char, std::vector<TStroke>> glyphs = {
+    static const std::map<char, std::vector<TStroke>> sTable = {
         {'A', {{{0, 6}, {0, 2}, {2, 0}, {4, 2}, {4, 6}}, {{0, 3.5}, {4, 3.5}}}},
         {'E', {{{4, 0}, {0, 0}, {0, 6}, {4, 6}}, {{0, 3}, {3, 3}}}},
         {'G', {{{4, 1}, {3, 0}, {1, 0}, {0, 1}, {0, 5}, {1, 6}, {3, 6}, {4, 5}, {4, 3.2}, {2.2, 3.2}}}},
@@ -25,15 +25,15 @@ static const std::map<char, std::vector<TStroke>>& sGlyphs()
         {'2', {{{0, 1}, {1, 0}, {3, 0}, {4, 1}, {4, 2}, {0, 6}, {4, 6}}}},
         {' ', {}},
     };
-    return glyphs;
+    return sTable;
 }
 
 const std::vector<TStroke>& CStrokeFont::Glyph(char c) const
 {
-    static const std::vector<TStroke> none;
-    const auto& glyphs = sGlyphs();
+    static const std::vector<TStroke> sNone;
+    const auto& glyphs = sGlyphTable();
     const auto it = glyphs.find(c);
-    return it != glyphs.end() ? it->second : none;
+    return it != glyphs.end() ? it->second : sNone;
 }
 
 double CStrokeFont::TextWidth(const std::string& text) const

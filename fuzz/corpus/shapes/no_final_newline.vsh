@@ -1,0 +1,7 @@
+# comment
+	OBJECT	x
+OBJECT	z0
+POLY
+SVG	-7,0 L -7,9 L 7,0
+END
+END
