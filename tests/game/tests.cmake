@@ -2,23 +2,16 @@
 # long demonstration soak, and the real binary driven like a player.
 set(game_test_dir ${CMAKE_CURRENT_LIST_DIR})
 
-# Runs that open a GL window in the ASan build: LeakSanitizer sees libX11's
-# and the GL driver's own blocks. The driver stays mapped (preloaded) so its
-# blocks are symbolized and reachable; libX11's are suppressed by name.
-set(game_gl_env "")
-set(game_e2e_env "")
-if(QUORIX_SANITIZE STREQUAL "address")
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
-                  OUTPUT_VARIABLE game_libasan OUTPUT_STRIP_TRAILING_WHITESPACE)
-  find_file(game_swrast swrast_dri.so PATHS /usr/lib/x86_64-linux-gnu/dri /usr/lib/dri NO_DEFAULT_PATH)
-  set(game_preload ${game_libasan})
-  if(game_swrast)
-    set(game_preload "${game_libasan}:${game_swrast}")
-  endif()
-  set(game_lsan "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
-  set(game_gl_env "LD_PRELOAD=${game_preload}" "${game_lsan}")
-  # The player test starts X tools too: only the game itself gets the preloads.
-  set(game_e2e_env "QUORIX_GAME_PRELOAD=${game_preload}" "${game_lsan}")
+# In the ASan build the programs that open a GL window keep the GL driver
+# mapped (QUORIX_GL_PRELOAD, set up by tests/CMakeLists.txt) so LeakSanitizer
+# can name its blocks; libX11's are suppressed by scripts/lsan.supp. The player
+# test starts X tools as well: only the game binary it starts gets the preload.
+set(game_lsan "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+set(game_gl_env "${game_lsan}")
+set(game_e2e_env "${game_lsan}")
+if(QUORIX_GL_PRELOAD)
+  list(APPEND game_gl_env "LD_PRELOAD=${QUORIX_GL_PRELOAD}")
+  list(APPEND game_e2e_env "QUORIX_GAME_PRELOAD=${QUORIX_GL_PRELOAD}")
 endif()
 
 quorix_add_gtest(test_game_logic SOURCES ${game_test_dir}/TestGameLogic.cpp)
