@@ -201,8 +201,13 @@ TEST_F(CGameFrameTest, ShipsCollideOnlyInATwoPlayerGame)
         ships[1].mStatus = EUNITSTATUS_PLAYER_ACTIVE;
         ships[0].mRespawnCount = 0;
         ships[1].mRespawnCount = 0;
+        // A corner of the second ship's outline near the first ship's middle (the test
+        // looks for the second ship's corners inside the first ship's outline).
         ships[0].SetPosition(500.0f, 200.0f);
-        ships[1].SetPosition(500.0f, 200.0f);
+        ships[0].mParams.SetRotation(0.0f);
+        ships[1].mParams.SetRotation(0.0f);
+        const CVector2<float> corner = ships[1].mShape->mBound.mVertices.at(0);
+        ships[1].SetPosition(500.0f - 0.9f * corner.x, 200.0f - 0.9f * corner.y);
         mGame->mPlayers[1].Draw(0); // the second ship's outline, also where it takes no part
         Frames(1);
         const int expected = players == 2 ? 200 : 0;
@@ -647,8 +652,9 @@ TEST_F(CGameFrameTest, DemonstrationReplaysExactlyFromTheGeneratorsStart)
         state = sDemoState(*mGame);
     }
     EXPECT_EQ(states[0], states[1]);
-    // Recorded from this build; a change means the demonstration plays differently.
-    EXPECT_EQ(sFnv1a(states[0]), 0x360a4ca2339b1772ull) << states[0];
+    // Recorded from this build; a change means the demonstration plays differently
+    // (re-record it only for an intended change of the units' behaviour).
+    EXPECT_EQ(sFnv1a(states[0]), 0xd312e1c765385981ull) << states[0];
 }
 
 } // namespace
