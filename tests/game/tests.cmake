@@ -4,14 +4,15 @@ set(game_test_dir ${CMAKE_CURRENT_LIST_DIR})
 
 # In the ASan build the programs that open a GL window keep the GL driver
 # mapped (QUORIX_GL_PRELOAD, set up by tests/CMakeLists.txt) so LeakSanitizer
-# can name its blocks; libX11's are suppressed by scripts/lsan.supp. The player
-# test starts X tools as well: only the game binary it starts gets the preload.
-set(game_lsan "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
-set(game_gl_env "${game_lsan}")
-set(game_e2e_env "${game_lsan}")
+# can name its blocks; libX11's are suppressed by scripts/lsan.supp, which the
+# test command hands over in LSAN_OPTIONS. The player test starts X tools as
+# well: only the game binary it starts gets the preload.
+# NOTE: one variable each; gtest_discover_tests keeps only the first of a list.
+set(game_gl_env "")
+set(game_e2e_env "")
 if(QUORIX_GL_PRELOAD)
-  list(APPEND game_gl_env "LD_PRELOAD=${QUORIX_GL_PRELOAD}")
-  list(APPEND game_e2e_env "QUORIX_GAME_PRELOAD=${QUORIX_GL_PRELOAD}")
+  set(game_gl_env "LD_PRELOAD=${QUORIX_GL_PRELOAD}")
+  set(game_e2e_env "QUORIX_GAME_PRELOAD=${QUORIX_GL_PRELOAD}")
 endif()
 
 quorix_add_gtest(test_game_logic SOURCES ${game_test_dir}/TestGameLogic.cpp)
