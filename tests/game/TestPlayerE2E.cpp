@@ -628,12 +628,14 @@ TEST(CStartFailureTest, FatalStartProblemsEndWithAMessageAndAFailureStatus)
             std::filesystem::create_symlink(entry.path(), dir.mPath / "files" / name);
         }
         // A normal start runs until Escape on the title ends it.
-        const std::string command = "cd " + dir.mPath.string() + " && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=" +
-                                    c.mAudioDriver + " " + QUORIX_BINARY_DIR + "/quorix -w800x600 >out.txt 2>err.txt";
+        const char* preload = std::getenv("QUORIX_GAME_PRELOAD");
+        const std::string command = "cd " + dir.mPath.string() + " && LD_PRELOAD=" + (preload != nullptr ? preload : "") +
+                                    " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=" + c.mAudioDriver + " " + QUORIX_BINARY_DIR +
+                                    "/quorix -w800x600 >out.txt 2>err.txt";
         const std::string line = c.mMessage != nullptr ? command : "(" + command + ") & sleep 4; xdotool mousemove 400 300 key Escape; wait \\$!";
         const int status = x.Run("sh -c \"" + line + "\"", 30);
         ASSERT_TRUE(WIFEXITED(status));
-        const std::string out = CTempDir::Read(dir.File("out.txt"));
+        const std::string out = CTempDir::Read(dir.File("out.txt")) + CTempDir::Read(dir.File("err.txt"));
         if (c.mMessage == nullptr)
         {
             EXPECT_EQ(WEXITSTATUS(status), 0) << out;
