@@ -39,12 +39,15 @@ int main(int argc, char** argv)
         lengths.push_back(std::chrono::duration<double, std::milli>(now - previous).count());
         previous = now;
     }
-    std::vector<double> sorted = lengths;
+    // The first pass reads the shape file and builds the display lists: shown apart.
+    std::vector<double> sorted(lengths.begin() + 1, lengths.end());
+    if (sorted.empty())
+        sorted.push_back(lengths.front());
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
     const double p99 = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
-    std::printf("passes=%d median=%.2f ms p99=%.2f ms worst=%.2f ms best=%.2f ms\n", passes, median, p99, sorted.back(),
-                sorted.front());
+    std::printf("passes=%d first=%.2f ms; the rest: median=%.2f ms p99=%.2f ms worst=%.2f ms best=%.2f ms\n", passes,
+                lengths.front(), median, p99, sorted.back(), sorted.front());
     game.FinishGame();
     SDL_Quit();
     return 0;
