@@ -80,24 +80,10 @@ void CSdlQuorix::LoadSounds()
         mSound.LoadWav(file);
 }
 
-// The texture loader ends the process with a success status when a file cannot
-// be read; a missing picture is a start-up failure, so it is caught here first.
-static void sRequirePicture(const char* path)
-{
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-    {
-        std::cout << "***** Datei nicht gefunden: " << path << std::endl;
-        std::exit(1);
-    }
-    std::fclose(file);
-}
-
 void CSdlQuorix::LoadPictures()
 {
-    sRequirePicture("files/quorix.png");
+    // The texture loader itself ends the process (status 1) on a picture it cannot read.
     mTitlePatch.LoadTexture("files/quorix.png", nullptr);
-    sRequirePicture("files/gameover.png");
     mGameOverPatch.LoadTexture("files/gameover.png", nullptr);
 }
 

@@ -182,7 +182,7 @@ bool CGL_Texture::LoadTexture(const char* path, STextureParams* params)
         std::cout << "***** Datei nicht gefunden: " << path << std::endl;
         sFreePicture(picture);
         mHandle = 0;
-        std::exit(0);
+        std::exit(1);
     }
 
     std::stringstream info;
@@ -383,7 +383,7 @@ int CGL_Texture::LoadTransparentTexture(const char* path, STextureParams* params
     {
         GlobalShowError(report);
         sFreePicture(picture);
-        std::exit(0);
+        std::exit(1);
     }
     mBits = picture->mBits;
     GLint internalFormat = GL_RGB;
@@ -404,7 +404,7 @@ int CGL_Texture::LoadTransparentTexture(const char* path, STextureParams* params
         std::snprintf(text, sizeof text, "Unsupported Bitformat in: %s %d", path, picture->mBits);
         GlobalShowError(text);
         sFreePicture(picture);
-        std::exit(0);
+        std::exit(1);
     }
     if (tp->mYflip)
         picture->Yflip();

@@ -126,7 +126,7 @@ TEST(TextureDelete, DeleteWithoutTextureDoesNothing)
     EXPECT_EQ(texture.mHandle, 0u);
 }
 
-// The main loader needs its file; these end the process with status 0 before any
+// The main loader needs its file; these end the process with status 1 before any
 // OpenGL call, so they run without a display. Standard output goes to standard error
 // so that the death test sees the message.
 TEST(TextureDeathTest, UnreadablePictureEndsTheProgramWithItsName)
@@ -146,7 +146,7 @@ TEST(TextureDeathTest, UnreadablePictureEndsTheProgramWithItsName)
                 CGL_Texture texture;
                 texture.LoadTexture(path.c_str(), nullptr);
             },
-            testing::ExitedWithCode(0), pattern);
+            testing::ExitedWithCode(1), pattern);
     }
 }
 
@@ -159,6 +159,6 @@ TEST(TextureDeathTest, UnreadableTransparentPictureEndsTheProgram)
             CGL_Texture texture;
             texture.LoadTransparentTexture(missing.c_str(), nullptr);
         },
-        testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(1), "");
 }
 } // namespace
