@@ -31,28 +31,28 @@ inline int SpecChannels(int colorType)
 }
 
 // Writes the file with libpng itself, independent of the code under test.
-inline bool MakePng(const std::string& name, const SPngSpec& spec)
+inline bool MakePng(const std::string& name, const SPngSpec& format)
 {
-    const int channels = SpecChannels(spec.mColorType);
-    const std::size_t samplesPerRow = std::size_t(spec.mWidth * channels);
-    const std::size_t rowBytes = (samplesPerRow * std::size_t(spec.mDepth) + 7) / 8;
-    std::vector<std::vector<unsigned char>> rows(std::size_t(spec.mHeight), std::vector<unsigned char>(rowBytes, 0));
-    for (int y = 0; y < spec.mHeight; ++y)
+    const int channels = SpecChannels(format.mColorType);
+    const std::size_t samplesPerRow = std::size_t(format.mWidth * channels);
+    const std::size_t rowBytes = (samplesPerRow * std::size_t(format.mDepth) + 7) / 8;
+    std::vector<std::vector<unsigned char>> rows(std::size_t(format.mHeight), std::vector<unsigned char>(rowBytes, 0));
+    for (int y = 0; y < format.mHeight; ++y)
         for (std::size_t s = 0; s < samplesPerRow; ++s)
         {
-            const int value = spec.mSamples[std::size_t(y) * samplesPerRow + s];
+            const int value = format.mSamples[std::size_t(y) * samplesPerRow + s];
             std::vector<unsigned char>& row = rows[std::size_t(y)];
-            if (spec.mDepth == 16)
+            if (format.mDepth == 16)
             {
                 row[2 * s] = static_cast<unsigned char>(value >> 8);
                 row[2 * s + 1] = static_cast<unsigned char>(value & 0xFF);
             }
-            else if (spec.mDepth == 8)
+            else if (format.mDepth == 8)
                 row[s] = static_cast<unsigned char>(value);
             else
             {
-                const std::size_t bit = s * std::size_t(spec.mDepth);
-                const int shift = 8 - spec.mDepth - int(bit % 8);
+                const std::size_t bit = s * std::size_t(format.mDepth);
+                const int shift = 8 - format.mDepth - int(bit % 8);
                 row[bit / 8] = static_cast<unsigned char>(row[bit / 8] | (value << shift));
             }
         }
@@ -72,21 +72,21 @@ inline bool MakePng(const std::string& name, const SPngSpec& spec)
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(spec.mWidth), png_uint_32(spec.mHeight), spec.mDepth, spec.mColorType,
-                 spec.mInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, png_uint_32(format.mWidth), png_uint_32(format.mHeight), format.mDepth, format.mColorType,
+                 format.mInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (spec.mColorType == PNG_COLOR_TYPE_PALETTE)
+    if (format.mColorType == PNG_COLOR_TYPE_PALETTE)
     {
         png_color palette[256];
         for (int k = 0; k < 256; ++k)
             palette[k] = {png_byte(k), png_byte(255 - k), png_byte(k / 2)};
-        png_set_PLTE(png, info, palette, 1 << spec.mDepth);
+        png_set_PLTE(png, info, palette, 1 << format.mDepth);
     }
-    if (spec.mTransparency)
+    if (format.mTransparency)
     {
         png_byte alphas[1] = {0};
         png_color_16 grey{};
-        if (spec.mColorType == PNG_COLOR_TYPE_PALETTE)
+        if (format.mColorType == PNG_COLOR_TYPE_PALETTE)
             png_set_tRNS(png, info, alphas, 1, nullptr);
         else
             png_set_tRNS(png, info, nullptr, 0, &grey);
