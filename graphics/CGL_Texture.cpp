@@ -204,25 +204,10 @@ bool CGL_Texture::LoadTexture(const char* path, STextureParams* params)
         GlobalDebug("Format=GL_RGBA", 10);
     }
 
-    glGenTextures(1, &mHandle);
-    GlobalShowOpenGLError("LoadTexture");
-    glBindTexture(GL_TEXTURE_2D, mHandle);
-    GlobalShowOpenGLError("LoadTexture");
+    CreateFromPicture(picture, tp, format);
     std::stringstream handle;
     handle << "CGL_Texture::LoadTexture Texure handle=" << mHandle;
     GlobalDebug(handle, 10);
-
-    if (!tp->mNoUpload)
-    {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tp->mMagFilter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tp->mMinFilter);
-        SetClampMode();
-        SetAnisotropy();
-        sUpload(static_cast<GLint>(format), format, picture->mWidth, picture->mHeight, picture->mData);
-    }
-    mSizeX = picture->mWidth;
-    mSizeY = picture->mHeight;
-    mBits = picture->mBits;
     sFreePicture(picture);
     return true;
 }
@@ -236,9 +221,16 @@ bool CGL_Texture::LoadTexture(CGraflib* picture, STextureParams* params)
     if (picture->mData == nullptr || picture->mWidth <= 0 || picture->mHeight <= 0 ||
         (picture->mBits != 24 && picture->mBits != 32))
         return false;
-    const GLenum format = picture->mBits == 32 ? GL_RGBA : GL_RGB;
+    CreateFromPicture(picture, tp, picture->mBits == 32 ? GL_RGBA : GL_RGB);
+    return true;
+}
+
+void CGL_Texture::CreateFromPicture(const CGraflib* picture, const STextureParams* tp, GLenum format)
+{
     glGenTextures(1, &mHandle);
+    GlobalShowOpenGLError("LoadTexture");
     glBindTexture(GL_TEXTURE_2D, mHandle);
+    GlobalShowOpenGLError("LoadTexture");
     if (!tp->mNoUpload)
     {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tp->mMagFilter);
@@ -250,7 +242,6 @@ bool CGL_Texture::LoadTexture(CGraflib* picture, STextureParams* params)
     mSizeX = picture->mWidth;
     mSizeY = picture->mHeight;
     mBits = picture->mBits;
-    return true;
 }
 
 void CGL_Texture::DeleteTexture()

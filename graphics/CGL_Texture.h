@@ -52,7 +52,7 @@ public:
     // Colour picture plus an optional 8-bit alpha picture: 1 loaded, 0 unreadable, 2 alpha all zero.
     int LoadTexture(const char* path, const char* alphaPath, STextureParams* params);
     // One picture of 8 (alpha-only), 24 or 32 bits as it is: 1 loaded, 0 type without reader.
-    // An unreadable file or another depth ends the process (status 0) after a message.
+    // An unreadable file or another depth ends the process (status 1) after a message.
     int LoadTransparentTexture(const char* path, STextureParams* params);
     // Colour (type 3 PNG / 4 TGA) and alpha (type 3 / 4, or 7 for none) pictures read from
     // path at the given file positions; optionally halved. 1 loaded, 0 error, 2 alpha all zero.
@@ -79,4 +79,9 @@ public:
     int mSizeX = 0;     // width of the uploaded picture in pixels
     int mSizeY = 0;     // height of the uploaded picture in pixels
     int mBits = 0;      // 24 RGB, 32 RGBA, 8 alpha-only
+
+private:
+    // New texture name, bound; unless mNoUpload the filters, clamping, anisotropy and the
+    // pixels in format; then the picture's size and depth. The picture stays the caller's.
+    void CreateFromPicture(const CGraflib* picture, const STextureParams* tp, GLenum format);
 };
