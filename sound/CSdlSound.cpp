@@ -63,16 +63,23 @@ const CSdlWavSound* CSdlSound::Sample(int number) const
     return Find(number);
 }
 
+// A playing instance at the start of a sample.
+static SPlaySound sStartOf(const CSdlWavSound& sample, float volume, bool loop)
+{
+    SPlaySound instance;
+    instance.mLen = sample.mLen;
+    instance.mPos = sample.mBuf;
+    instance.mVolume = volume;
+    instance.mLoop = loop;
+    return instance;
+}
+
 void CSdlSound::PlayWav(int number)
 {
     CSdlWavSound* sample = Find(number);
     if (sample == nullptr)
         return;
-    SPlaySound instance;
-    instance.mLen = sample->mLen;
-    instance.mPos = sample->mBuf;
-    instance.mVolume = sEffectVolume;
-    instance.mLoop = false;
+    const SPlaySound instance = sStartOf(*sample, sEffectVolume, false);
     SDL_LockAudio();
     mPlayList.push_back(instance);
     SDL_UnlockAudio();
@@ -83,11 +90,7 @@ void CSdlSound::PlayMusic(int number)
     CSdlWavSound* sample = Find(number);
     if (sample == nullptr)
         return;
-    SPlaySound instance;
-    instance.mLen = sample->mLen;
-    instance.mPos = sample->mBuf;
-    instance.mVolume = sMusicVolume;
-    instance.mLoop = true;
+    const SPlaySound instance = sStartOf(*sample, sMusicVolume, true);
     SDL_LockAudio();
     // mMusic is written only here on the main thread, but read under the lock
     // for the decision so that the rule "one beat at a time" stays in one place.
