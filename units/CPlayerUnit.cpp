@@ -85,7 +85,9 @@ void CPlayerUnit::MoveForward()
 {
     const float g = gGlobalScale;
     const float top = 4.0f * (g + g);
-    const float accel = 0.1f * g * 4.0f;
+    // Worked out in double and rounded once: a float product differs by one float step at
+    // some scales (0.8), and that step would add up along a flight and break replays.
+    const float accel = static_cast<float>(0.1 * static_cast<double>(g) * 4.0);
     const float coast = 0.05f * g;
     if (mThrust)
     {

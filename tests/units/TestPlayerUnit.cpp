@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
+
 #include "app/COpenGL.h"
 #include "units/CPlayerUnit.h"
 
@@ -51,6 +54,60 @@ TEST_F(CPlayerUnitTest, TopSpeedAndStepsFollowTheDisplayScale)
     mPlayer.MoveForward();
     EXPECT_FLOAT_EQ(-3.8f, mPlayer.mSpeed);
 }
+
+// One frame of thrust or reverse at the display scale of each window size: the step
+// is 0.1 * g * 4 worked out in double and rounded to float once, then added in float.
+// At 0.8 (a 1024 x 768 window) a float-only product lands one float step too high.
+struct SThrustCase
+{
+    float mScale;
+    bool mThrust;
+};
+
+class CPlayerThrustStep : public ::testing::TestWithParam<SThrustCase>
+{
+protected:
+    void SetUp() override { mSavedScale = gGlobalScale; }
+    void TearDown() override { gGlobalScale = mSavedScale; }
+    float mSavedScale = 1.0f;
+};
+
+TEST_P(CPlayerThrustStep, OneFrameChangesTheSpeedByTheOnceRoundedStep)
+{
+    const SThrustCase c = GetParam();
+    gGlobalScale = c.mScale;
+    const float step = static_cast<float>(0.1 * static_cast<double>(c.mScale) * 4);
+    CPlayerUnit player;
+    player.mThrust = c.mThrust;
+    player.mReverse = !c.mThrust;
+    player.MoveForward();
+    const float expected = c.mThrust ? step : -step;
+    EXPECT_EQ(expected, player.mSpeed) << std::setprecision(9) << "scale " << c.mScale
+                                       << (c.mThrust ? " thrust: " : " reverse: ") << expected << " expected, "
+                                       << player.mSpeed << " got";
+}
+
+TEST_P(CPlayerThrustStep, TwentyFramesReachTheTopSpeedExactly)
+{
+    const SThrustCase c = GetParam();
+    gGlobalScale = c.mScale;
+    const float top = 4.0f * (c.mScale + c.mScale);
+    CPlayerUnit player;
+    player.mThrust = c.mThrust;
+    player.mReverse = !c.mThrust;
+    for (int i = 0; i < 19; ++i)
+        player.MoveForward();
+    EXPECT_LT(std::fabs(player.mSpeed), top) << "scale " << c.mScale;
+    player.MoveForward();
+    EXPECT_EQ(c.mThrust ? top : -top, player.mSpeed) << "scale " << c.mScale;
+}
+
+// 800 x 600, 1024 x 768, 1280 wide and up, and -scale2.
+INSTANTIATE_TEST_SUITE_P(WindowScales, CPlayerThrustStep,
+                         ::testing::Values(SThrustCase{0.625f, true}, SThrustCase{0.625f, false},
+                                           SThrustCase{0.8f, true}, SThrustCase{0.8f, false},
+                                           SThrustCase{1.0f, true}, SThrustCase{1.0f, false},
+                                           SThrustCase{0.5f, true}, SThrustCase{0.5f, false}));
 
 struct SCoastCase
 {
