@@ -7,7 +7,8 @@
 #include "support/CRandom.h"
 #include "units/CPlayerUnit.h"
 
-static const float sSpeedStep = 0.02f;
+static const double sSpeedUpStep = 0.02;
+static const float sSlowDownStep = 0.02f;
 static const float sSlowSpeed = 0.8f;
 static const float sSlowDownDistance = 10.0f;
 static const float sReachedDistance = 5.0f;
@@ -208,7 +209,9 @@ void CEnemyUnit::ChangeSpeed(const SGameContext* ctx)
 {
     if (mSpeedMode == 1)
     {
-        mSpeed += sSpeedStep;
+        // The sum is formed in double and rounded once (slowing down stays in float): replays
+        // depend on every bit of the speed.
+        mSpeed = static_cast<float>(static_cast<double>(mSpeed) + sSpeedUpStep);
         if (!(mSpeed < ctx->mEnemySpeed))
         {
             mSpeed = ctx->mEnemySpeed;
@@ -217,7 +220,7 @@ void CEnemyUnit::ChangeSpeed(const SGameContext* ctx)
     }
     else if (mSpeedMode == 2)
     {
-        mSpeed -= sSpeedStep;
+        mSpeed -= sSlowDownStep;
         if (mSpeed <= sSlowSpeed)
         {
             mSpeed = sSlowSpeed;

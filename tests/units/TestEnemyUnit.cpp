@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iomanip>
 #include <list>
 #include <vector>
 
@@ -165,6 +166,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, CEnemySpeed,
                          ::testing::Values(SSpeedCase{1, 2.19f, 2.2f, 0}, SSpeedCase{1, 1.0f, 1.02f, 1},
                                            SSpeedCase{2, 0.81f, 0.8f, 0}, SSpeedCase{2, 1.5f, 1.48f, 2},
                                            SSpeedCase{0, 1.5f, 1.5f, 0}, SSpeedCase{1, 3.0f, 2.2f, 0}));
+
+// Speeding up adds 0.02 to the float speed in double and rounds the sum to float,
+// every frame; a float-only sum drifts off it from the fifth frame after a standstill.
+struct SSpeedUpCase
+{
+    float mStartSpeed;
+    int mFrames;
+};
+
+class CEnemySpeedUp : public ::testing::TestWithParam<SSpeedUpCase>
+{
+};
+
+TEST_P(CEnemySpeedUp, EachFrameRoundsTheDoubleSumOnce)
+{
+    const SSpeedUpCase c = GetParam();
+    SGameContext ctx;
+    ctx.mEnemySpeed = 6.1f;
+    CEnemyUnit enemy(EENEMYTYPE_GRABBER);
+    enemy.mSpeedMode = 1;
+    enemy.mSpeed = c.mStartSpeed;
+    float expected = c.mStartSpeed;
+    for (int frame = 1; frame <= c.mFrames; ++frame)
+    {
+        expected = static_cast<float>(static_cast<double>(expected) + 0.02);
+        enemy.ChangeSpeed(&ctx);
+        ASSERT_EQ(expected, enemy.mSpeed) << std::setprecision(9) << "from " << c.mStartSpeed << ", frame " << frame << ": "
+                                               << expected << " expected, " << enemy.mSpeed << " got";
+        ASSERT_EQ(1, enemy.mSpeedMode);
+    }
+}
+
+// From a standstill (a new enemy), after slowing at a bait (0.8), and from the cruise
+// speed of the first wave (2.2).
+INSTANTIATE_TEST_SUITE_P(Cases, CEnemySpeedUp,
+                         ::testing::Values(SSpeedUpCase{0.0f, 200}, SSpeedUpCase{0.08f, 1}, SSpeedUpCase{0.8f, 200},
+                                           SSpeedUpCase{2.2f, 150}));
 
 TEST_F(CEnemyUnitTest, RunnerCruisesAQuarterFasterScaledByTheDisplay)
 {
