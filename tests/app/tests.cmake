@@ -12,3 +12,6 @@ foreach(case help version nodisplay escape close)
   set_tests_properties(frame_e2e_${case} PROPERTIES TIMEOUT 90 LABELS e2e RESOURCE_LOCK quorix_window
     ENVIRONMENT "QUORIX_GAME_PRELOAD=${QUORIX_GL_PRELOAD}")
 endforeach()
+
+# Gamepads without a screen: the mapping variable, event translation, opening the pads.
+quorix_add_gtest(test_app_pads SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPads.cpp)
