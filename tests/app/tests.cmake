@@ -4,7 +4,7 @@ quorix_add_gtest(test_app_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestFrameView.c
 find_package(X11 REQUIRED)
 add_executable(send_close ${CMAKE_CURRENT_LIST_DIR}/SendClose.c)
 target_link_libraries(send_close PRIVATE X11::X11)
-foreach(case help version nodisplay escape close)
+foreach(case help version nodisplay escape close padvariable)
   add_test(NAME frame_e2e_${case}
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/frame_e2e.sh $<TARGET_FILE:quorix> $<TARGET_FILE:send_close>
             ${PROJECT_SOURCE_DIR} ${case})
