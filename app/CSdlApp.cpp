@@ -59,13 +59,51 @@ void CSdlApp::SetResolution(int /*w*/, int /*h*/)
 {
 }
 
+void CSdlApp::ParsePadKey(int /*pad*/, EPadKey /*key*/, bool /*down*/)
+{
+}
+
 bool CSdlApp::Init()
 {
     const bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) >= 0;
     if (!ok)
         std::cout << "SDL konnte nicht initialisiert werden: " << SDL_GetError() << std::endl;
     SDL_ShowCursor(SDL_DISABLE);
+    if (ok)
+        InitPads();
     return ok;
+}
+
+void CSdlApp::InitPads()
+{
+    if (const char* text = std::getenv(CPadMapping::sVariable))
+        mPadInput.mMapping.Parse(text, std::cout);
+    // Started on its own so that a machine without joystick support still plays.
+    OpenPads(SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0 ? nullptr : SDL_GetError());
+}
+
+void CSdlApp::OpenPads(const char* failure)
+{
+    mPadCount = 0;
+    if (failure != nullptr)
+    {
+        std::cout << "No gamepads: the joystick subsystem did not start: " << failure << std::endl;
+        return;
+    }
+    SDL_JoystickEventState(SDL_ENABLE);
+    const int listed = SDL_NumJoysticks();
+    for (int i = 0; i < listed; ++i)
+    {
+        const char* name = SDL_JoystickName(i);
+        std::cout << "Gamepad " << i + 1 << " (" << (name != nullptr ? name : "no name") << "): ";
+        if (SDL_JoystickOpen(i) == nullptr)
+            std::cout << "cannot be opened: " << SDL_GetError() << std::endl;
+        else if (i < CPadInput::sPadCount)
+            std::cout << "ship " << i + 1 << std::endl;
+        else
+            std::cout << "not used" << std::endl;
+        mPadCount += SDL_JoystickOpened(i) ? 1 : 0;
+    }
 }
 
 void CSdlApp::ParseArgs(int argc, char** argv)
@@ -268,10 +306,24 @@ void CSdlApp::EventLoop()
             else if (event.button.button == SDL_BUTTON_MIDDLE)
                 ParseKeys(SDLK_DOWN, false);
             break;
+        case SDL_JOYAXISMOTION:
+        case SDL_JOYHATMOTION:
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+            DispatchPad(event);
+            break;
         case SDL_QUIT:
             Quit();
         default:
             break;
         }
     }
+}
+
+void CSdlApp::DispatchPad(const SDL_Event& event)
+{
+    std::vector<SPadChange> changes;
+    mPadInput.Translate(event, &changes);
+    for (const SPadChange& change : changes)
+        ParsePadKey(change.mPad, change.mKey, change.mDown);
 }

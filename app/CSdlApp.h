@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/COpenGL.h"
+#include "app/CPadInput.h"
 
 // The reusable application shell: SDL with an OpenGL window, the command line,
 // the 20 ms main loop and the dispatch of SDL events to the virtual handlers.
@@ -30,9 +31,16 @@ public:
     virtual void ParseMouseRel(int dx, int dy);
     // The playfield size, told once before InitGame.
     virtual void SetResolution(int w, int h);
+    // A virtual key of pad 0 or 1 went down or up.
+    virtual void ParsePadKey(int pad, EPadKey key, bool down);
 
-    // Starts SDL video and audio and hides the cursor; false (after a message) on failure.
+    // Starts SDL video and audio and hides the cursor, then the pads; false (after a message) on failure.
     bool Init();
+    // Reads the player's pad mapping and opens every pad SDL lists; never fatal.
+    void InitPads();
+    // Opens every pad SDL lists and counts them in mPadCount; with a failure text
+    // (the joystick subsystem did not start) prints one line and opens none.
+    void OpenPads(const char* failure);
     // Reads the options from the program's arguments (argv[0] is the program name).
     void ParseArgs(int argc, char** argv);
     // Reads the options from one blank-separated line.
@@ -47,6 +55,8 @@ public:
     [[noreturn]] void MainLoop();
     // Drains SDL's event queue once and dispatches every event.
     void EventLoop();
+    // Hands the virtual-key changes of one joystick event to ParsePadKey.
+    void DispatchPad(const SDL_Event& event);
     // One pass of the main loop: events, one frame, then sleep for the rest of 20 ms.
     void PacedPass();
     // Milliseconds to sleep after a pass that started at t0 when it is now; 0 if late.
@@ -58,6 +68,9 @@ public:
     float mMouseSpeed = 10.0f;
     COpenGL mOpenGL;
     bool mFullScreen = false;
+    // The pads opened at start (SDL 1.2 sees no pad plugged in later).
+    int mPadCount = 0;
+    CPadInput mPadInput;
 
 protected:
     // Ends the process through FinishGame, SDL_Quit and exit(0).

@@ -342,6 +342,32 @@ bool CSdlQuorix::ParseKeys(SDLKey key, bool down)
     return true;
 }
 
+void CSdlQuorix::ParsePadKey(int pad, EPadKey key, bool down)
+{
+    // The ship keys each pad stands in for, by EPadKey up to fire: the game's
+    // rules for them stay in ParseKeys alone.
+    static const SDLKey sShipKeys[2][EPADKEY_FIRE + 1] = {{SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_DELETE},
+                                                          {SDLK_a, SDLK_d, SDLK_w, SDLK_s, SDLK_TAB}};
+    if (pad < 0 || pad > 1)
+        return;
+    switch (key)
+    {
+    case EPADKEY_START:
+        // As many players as there are pads, like releasing 1 or 2.
+        ParseKeys(mPadCount >= 2 ? SDLK_2 : SDLK_1, down);
+        break;
+    case EPADKEY_BACK:
+        // Leaves a game like Escape; on the title it does nothing, a pad never quits.
+        if (mGameState == EGAME_PLAY)
+            ParseKeys(SDLK_ESCAPE, down);
+        break;
+    default:
+        if (key <= EPADKEY_FIRE)
+            ParseKeys(sShipKeys[pad][key], down);
+        break;
+    }
+}
+
 void CSdlQuorix::ParseMouseRel(int dx, int /*dy*/)
 {
     const float turn = std::pow(static_cast<float>(std::abs(dx)), 1.1f) / mMouseSpeed;

@@ -45,6 +45,8 @@ public:
     bool ParseKeys(SDLKey key, bool down) override;
     // Horizontal mouse motion turns the first ship.
     void ParseMouseRel(int dx, int dy) override;
+    // Pad 0 plays the first ship's keys, pad 1 the second's; start and back as the keys 1, 2 and Escape.
+    void ParsePadKey(int pad, EPadKey key, bool down) override;
     // The playfield becomes the window.
     void SetResolution(int w, int h) override;
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real binary as a player would and checks how it ends.
 #   frame_e2e.sh <quorix binary> <send-close helper> <source dir> <case>
-# Cases: help, version, escape, close, nodisplay. Needs DISPLAY (except help,
+# Cases: help, version, escape, close, nodisplay, padvariable. Needs DISPLAY (except help,
 # version, nodisplay) and xdotool.
 set -u
 quorix=$1 send_close=$2 source=$3 case=$4
@@ -69,6 +69,16 @@ case $case in
     start_window
     "$send_close" "$win" || fail "could not send the close request"
     expect_exit 0
+    ;;
+  padvariable)
+    # A mistyped pad mapping is named line by line and the game plays on.
+    export QUORIX_PAD='fire=x, thrust=4 ,jump=1,deadzone=100'
+    start_window
+    xdotool windowraise "$win" mousemove --window "$win" 400 300 key Escape
+    expect_exit 0
+    [ "$(grep -c '^QUORIX_PAD: ' out.txt)" = 2 ] || fail "expected two lines about QUORIX_PAD"
+    grep -q '^QUORIX_PAD: ignoring "fire=x": ' out.txt || fail "the bad fire entry is not named"
+    grep -q '^QUORIX_PAD: ignoring "jump=1": ' out.txt || fail "the unknown entry is not named"
     ;;
   nodisplay)
     DISPLAY= timeout -s KILL 20 "$quorix" -w800x600 >out.txt 2>/dev/null; status=$?

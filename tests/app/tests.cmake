@@ -4,7 +4,7 @@ quorix_add_gtest(test_app_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestFrameView.c
 find_package(X11 REQUIRED)
 add_executable(send_close ${CMAKE_CURRENT_LIST_DIR}/SendClose.c)
 target_link_libraries(send_close PRIVATE X11::X11)
-foreach(case help version nodisplay escape close)
+foreach(case help version nodisplay escape close padvariable)
   add_test(NAME frame_e2e_${case}
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/frame_e2e.sh $<TARGET_FILE:quorix> $<TARGET_FILE:send_close>
             ${PROJECT_SOURCE_DIR} ${case})
@@ -12,3 +12,6 @@ foreach(case help version nodisplay escape close)
   set_tests_properties(frame_e2e_${case} PROPERTIES TIMEOUT 90 LABELS e2e RESOURCE_LOCK quorix_window
     ENVIRONMENT "QUORIX_GAME_PRELOAD=${QUORIX_GL_PRELOAD}")
 endforeach()
+
+# Gamepads without a screen: the mapping variable, event translation, opening the pads.
+quorix_add_gtest(test_app_pads SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPads.cpp)

@@ -149,7 +149,7 @@ verify_tree() {
     options=$(sed -n 's/^  \(-[A-Za-z0-9]*\).*/\1/p' "$TMP/help.txt")
     [ "$(printf '%s\n' "$options" | wc -l)" -ge 7 ] || fail "the program listed too few options: $(cat "$TMP/help.txt")"
     # shellcheck disable=SC2088 # the page shows the tilde literally
-    for word in $options -scale2 -version -help Delete Tab Escape "Left button" hiscore.txt \
+    for word in $options -scale2 -version -help Delete Tab Escape "Left button" QUORIX_PAD hiscore.txt \
         files/shapes.vsh files/quorix.png files/gameover.png "SDL_AUDIODRIVER=dummy" XDG_DATA_HOME \
         "~/.local/share/quorix"; do
         grep -qF -- "$word" "$TMP/man.txt" || fail "the man page does not mention $word"

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <bitset>
+#include <vector>
+
+#include "app/CPadMapping.h"
+
+// What a pad can ask for, as the virtual keys the game maps to its own keys.
+enum EPadKey
+{
+    EPADKEY_LEFT = 0,
+    EPADKEY_RIGHT,
+    EPADKEY_THRUST,
+    EPADKEY_REVERSE,
+    EPADKEY_FIRE,
+    EPADKEY_START,
+    EPADKEY_BACK,
+    EPADKEY_COUNT
+};
+
+// One virtual key of one pad going down or up.
+struct SPadChange
+{
+    int mPad;
+    EPadKey mKey;
+    bool mDown;
+};
+
+// Turns SDL's joystick events of the first two pads into presses and releases
+// of virtual keys. A virtual key is held while any of its sources holds it
+// (stick past the dead zone, hat, mapped button), so it goes down and up once
+// however the player combines them; only fire reports every button press, so
+// that each press shoots.
+class CPadInput
+{
+public:
+    // Pads past this many are ignored.
+    static constexpr int sPadCount = 2;
+
+    // Appends the virtual-key changes that event causes to changes, in EPadKey
+    // order; other events and pads, axes, hats and buttons that map to nothing add none.
+    void Translate(const SDL_Event& event, std::vector<SPadChange>* changes);
+    // Whether the virtual key of the pad is held now.
+    bool Held(int pad, EPadKey key) const;
+
+    CPadMapping mMapping;
+
+private:
+    // Where one pad's sources stand.
+    struct SPadSources
+    {
+        int mStickX = 0; // -1 left, 0 inside the dead zone, 1 right
+        int mStickY = 0; // -1 up, 0 inside, 1 down
+        Uint8 mHat = SDL_HAT_CENTERED;
+        std::bitset<CPadMapping::sMaxIndex + 1> mButtons;
+    };
+    // The stick direction of an axis value: -1, 0 or 1.
+    int Direction(int value) const;
+    bool Held(const SPadSources& sources, EPadKey key) const;
+
+    SPadSources mPads[sPadCount];
+};

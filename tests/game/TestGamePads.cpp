@@ -1,0 +1,465 @@
+// Gamepads in the running game: real SDL joystick events pushed into SDL's
+// queue and taken out by the frame's own event loop, in a real window.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/game/GameFixture.h"
+#include "units/CVectorShot.h"
+
+namespace
+{
+
+// Set while a test expects the program to keep running: the frame ends the
+// process with exit(0), which would otherwise pass for a finished test.
+bool sQuitIsAFault = false;
+
+void sFailOnQuit()
+{
+    if (sQuitIsAFault)
+    {
+        std::fputs("FAILED: the program quit on a gamepad's back button\n", stderr);
+        std::_Exit(1);
+    }
+}
+
+// The steering flags of one ship.
+struct SFlags
+{
+    bool mLeft;
+    bool mRight;
+    bool mThrust;
+    bool mReverse;
+    bool operator==(const SFlags& other) const
+    {
+        return mLeft == other.mLeft && mRight == other.mRight && mThrust == other.mThrust && mReverse == other.mReverse;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const SFlags& flags)
+{
+    return out << (flags.mLeft ? "L" : "-") << (flags.mRight ? "R" : "-") << (flags.mThrust ? "T" : "-")
+               << (flags.mReverse ? "B" : "-");
+}
+
+const SFlags kNone = {false, false, false, false};
+const SFlags kLeft = {true, false, false, false};
+const SFlags kRight = {false, true, false, false};
+const SFlags kThrust = {false, false, true, false};
+const SFlags kReverse = {false, false, false, true};
+
+SFlags FlagsOf(const CPlayerUnit& ship)
+{
+    return {ship.mTurnLeft, ship.mTurnRight, ship.mThrust, ship.mReverse};
+}
+
+void SetFlags(CPlayerUnit* ship, const SFlags& flags)
+{
+    ship->mTurnLeft = flags.mLeft;
+    ship->mTurnRight = flags.mRight;
+    ship->mThrust = flags.mThrust;
+    ship->mReverse = flags.mReverse;
+}
+
+// A turn speed the ship never starts with: a reset to 0.9 shows.
+const float kGrownTurnSpeed = 2.5f;
+
+// One pad event, for a pad chosen when it is pushed.
+struct SPadEvent
+{
+    Uint8 mType;
+    int mIndex; // axis, hat or button
+    int mValue; // axis value or hat bits
+};
+
+SPadEvent Axis(int axis, int value)
+{
+    return {SDL_JOYAXISMOTION, axis, value};
+}
+SPadEvent Hat(int value)
+{
+    return {SDL_JOYHATMOTION, 0, value};
+}
+SPadEvent Press(int button)
+{
+    return {SDL_JOYBUTTONDOWN, button, 0};
+}
+SPadEvent Release(int button)
+{
+    return {SDL_JOYBUTTONUP, button, 0};
+}
+
+class CGamePadTest : public CGameScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        // A player's own mapping in the developer's shell must not change these cases.
+        unsetenv(CPadMapping::sVariable);
+        static const bool sGuardInstalled = std::atexit(sFailOnQuit) == 0;
+        ASSERT_TRUE(sGuardInstalled);
+        CGameScreenTest::SetUp();
+        Frames(1); // the first frame reads the shapes and places the ships
+        Drain();
+    }
+    void TearDown() override
+    {
+        sQuitIsAFault = false;
+        CGameScreenTest::TearDown();
+    }
+    // Takes out what the window system queued so far (expose, focus, pointer).
+    void Drain() { mGame->EventLoop(); }
+    // Pushes the events for one pad into SDL's queue and lets the frame's event loop take them.
+    void Send(int pad, const std::vector<SPadEvent>& events)
+    {
+        for (const SPadEvent& padEvent : events)
+        {
+            SDL_Event event{};
+            event.type = padEvent.mType;
+            switch (padEvent.mType)
+            {
+            case SDL_JOYAXISMOTION:
+                event.jaxis.which = static_cast<Uint8>(pad);
+                event.jaxis.axis = static_cast<Uint8>(padEvent.mIndex);
+                event.jaxis.value = static_cast<Sint16>(padEvent.mValue);
+                break;
+            case SDL_JOYHATMOTION:
+                event.jhat.which = static_cast<Uint8>(pad);
+                event.jhat.hat = static_cast<Uint8>(padEvent.mIndex);
+                event.jhat.value = static_cast<Uint8>(padEvent.mValue);
+                break;
+            default:
+                event.jbutton.which = static_cast<Uint8>(pad);
+                event.jbutton.button = static_cast<Uint8>(padEvent.mIndex);
+                event.jbutton.state = padEvent.mType == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                break;
+            }
+            ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError();
+        }
+        mGame->EventLoop();
+    }
+    void SendKey(SDLKey key, bool down)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError();
+        mGame->EventLoop();
+    }
+    void ClearShips()
+    {
+        for (CPlayerUnit& ship : mGame->mPlayers)
+        {
+            SetFlags(&ship, kNone);
+            ship.mTurnSpeed = kGrownTurnSpeed;
+        }
+    }
+    // A game started from the pad, as a player starts it.
+    void StartFromPad(int openPads)
+    {
+        mGame->mPadCount = openPads;
+        Send(0, {Press(7), Release(7)});
+    }
+    int ShotsOf(int owner)
+    {
+        int n = 0;
+        for (const CVectorUnit* unit : mGame->mShots)
+            n += static_cast<const CVectorShot*>(unit)->mOwner == owner ? 1 : 0;
+        return n;
+    }
+};
+
+struct SFlagCase
+{
+    const char* mName;
+    std::vector<SPadEvent> mPress;
+    SFlags mPressed;
+    std::vector<SPadEvent> mRelease;
+    bool mTurns; // the turn speed starts over on press and release
+};
+
+TEST_F(CGamePadTest, EachPadEventSetsAndClearsItsShipsFlagsOnly)
+{
+    const SFlags leftThrust = {true, false, true, false};
+    const SFlags rightThrust = {false, true, true, false};
+    const SFlags leftReverse = {true, false, false, true};
+    const SFlags rightReverse = {false, true, false, true};
+    const SFlagCase cases[] = {
+        {"stick left", {Axis(0, -32768)}, kLeft, {Axis(0, 0)}, true},
+        {"stick right", {Axis(0, 32767)}, kRight, {Axis(0, 0)}, true},
+        {"stick up", {Axis(1, -32768)}, kThrust, {Axis(1, 0)}, false},
+        {"stick down", {Axis(1, 32767)}, kReverse, {Axis(1, 0)}, false},
+        {"d-pad left", {Hat(SDL_HAT_LEFT)}, kLeft, {Hat(SDL_HAT_CENTERED)}, true},
+        {"d-pad right", {Hat(SDL_HAT_RIGHT)}, kRight, {Hat(SDL_HAT_CENTERED)}, true},
+        {"d-pad up", {Hat(SDL_HAT_UP)}, kThrust, {Hat(SDL_HAT_CENTERED)}, false},
+        {"d-pad down", {Hat(SDL_HAT_DOWN)}, kReverse, {Hat(SDL_HAT_CENTERED)}, false},
+        {"d-pad up left", {Hat(SDL_HAT_LEFTUP)}, leftThrust, {Hat(SDL_HAT_CENTERED)}, true},
+        {"d-pad up right", {Hat(SDL_HAT_RIGHTUP)}, rightThrust, {Hat(SDL_HAT_CENTERED)}, true},
+        {"d-pad down left", {Hat(SDL_HAT_LEFTDOWN)}, leftReverse, {Hat(SDL_HAT_CENTERED)}, true},
+        {"d-pad down right", {Hat(SDL_HAT_RIGHTDOWN)}, rightReverse, {Hat(SDL_HAT_CENTERED)}, true},
+        {"button 1", {Press(1)}, kThrust, {Release(1)}, false},
+        {"button 2", {Press(2)}, kReverse, {Release(2)}, false},
+        {"stick up with button 1", {Axis(1, -20000), Press(1), Release(1)}, kThrust, {Axis(1, 0)}, false},
+        {"stick diagonal", {Axis(0, -20000), Axis(1, 20000)}, leftReverse, {Axis(0, 0), Axis(1, 0)}, true},
+    };
+    // What the other player holds on the keyboard meanwhile.
+    const SFlags otherHeld = {false, true, true, false};
+    for (int pad = 0; pad < 2; ++pad)
+    {
+        CPlayerUnit& ship = mGame->mPlayers[pad];
+        CPlayerUnit& other = mGame->mPlayers[1 - pad];
+        for (const SFlagCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.mName) + " on pad " + std::to_string(pad));
+            ClearShips();
+            SetFlags(&other, otherHeld);
+            Send(pad, c.mPress);
+            EXPECT_EQ(FlagsOf(ship), c.mPressed);
+            EXPECT_FLOAT_EQ(ship.mTurnSpeed, c.mTurns ? 0.9f : kGrownTurnSpeed);
+            ship.mTurnSpeed = kGrownTurnSpeed;
+            Send(pad, c.mRelease);
+            EXPECT_EQ(FlagsOf(ship), kNone);
+            EXPECT_FLOAT_EQ(ship.mTurnSpeed, c.mTurns ? 0.9f : kGrownTurnSpeed);
+            EXPECT_EQ(FlagsOf(other), otherHeld);
+            EXPECT_FLOAT_EQ(other.mTurnSpeed, kGrownTurnSpeed);
+        }
+    }
+}
+
+TEST_F(CGamePadTest, AThirdPadSteersNothing)
+{
+    ClearShips();
+    Send(2, {Axis(0, -32768), Axis(1, -32768), Hat(SDL_HAT_RIGHTDOWN), Press(0), Press(1)});
+    EXPECT_EQ(FlagsOf(mGame->mPlayers[0]), kNone);
+    EXPECT_EQ(FlagsOf(mGame->mPlayers[1]), kNone);
+    EXPECT_TRUE(mGame->mShots.empty());
+}
+
+TEST_F(CGamePadTest, KeyboardAndPadSteerSideBySide)
+{
+    ClearShips();
+    SendKey(SDLK_UP, true);   // the first player thrusts on the keyboard
+    Send(1, {Axis(0, -30000)}); // the second turns left on a pad
+    EXPECT_EQ(FlagsOf(mGame->mPlayers[0]), kThrust);
+    EXPECT_EQ(FlagsOf(mGame->mPlayers[1]), kLeft);
+    SendKey(SDLK_UP, false);
+    Send(1, {Axis(0, 0)});
+    EXPECT_EQ(FlagsOf(mGame->mPlayers[0]), kNone);
+    EXPECT_EQ(FlagsOf(mGame->mPlayers[1]), kNone);
+}
+
+struct SDeadZoneCase
+{
+    int mAxis;
+    int mValue;
+    SFlags mFlags;
+};
+
+TEST_F(CGamePadTest, TheStickCountsOnlyPastTheDeadZone)
+{
+    // Default dead zone 8000, then a player's own 2000: edges on both sides of both axes.
+    const SDeadZoneCase defaultCases[] = {
+        {0, 8000, kNone},    {0, 8001, kRight},    {0, -8000, kNone},   {0, -8001, kLeft},
+        {1, -8000, kNone},   {1, -8001, kThrust},  {1, 8000, kNone},    {1, 8001, kReverse},
+        {0, 0, kNone},       {0, 32767, kRight},   {0, -32768, kLeft},  {1, -32768, kThrust},
+    };
+    const SDeadZoneCase ownCases[] = {
+        {0, 2000, kNone}, {0, 2001, kRight}, {0, -2000, kNone}, {0, -2001, kLeft},
+        {1, -2000, kNone}, {1, -2001, kThrust}, {1, 2000, kNone}, {1, 2001, kReverse},
+    };
+    struct SZone
+    {
+        int mDeadZone;
+        const SDeadZoneCase* mCases;
+        std::size_t mCount;
+    };
+    const SZone zones[] = {{8000, defaultCases, std::size(defaultCases)}, {2000, ownCases, std::size(ownCases)}};
+    for (const SZone& zone : zones)
+    {
+        mGame->mPadInput.mMapping.mDeadZone = zone.mDeadZone;
+        for (int pad = 0; pad < 2; ++pad)
+        {
+            for (std::size_t i = 0; i < zone.mCount; ++i)
+            {
+                const SDeadZoneCase& c = zone.mCases[i];
+                SCOPED_TRACE("dead zone " + std::to_string(zone.mDeadZone) + ", pad " + std::to_string(pad) +
+                             ", axis " + std::to_string(c.mAxis) + " at " + std::to_string(c.mValue));
+                Send(pad, {Axis(c.mAxis, c.mValue)});
+                EXPECT_EQ(FlagsOf(mGame->mPlayers[pad]), c.mFlags);
+                Send(pad, {Axis(c.mAxis, 0)});
+                EXPECT_EQ(FlagsOf(mGame->mPlayers[pad]), kNone);
+            }
+        }
+    }
+}
+
+TEST_F(CGamePadTest, AStickSweptFromLeftToRightReleasesLeftThenPressesRight)
+{
+    CPlayerUnit& ship = mGame->mPlayers[0];
+    ClearShips();
+    std::vector<int> values;
+    for (int value = -32768; value < 32767; value += 1000)
+        values.push_back(value);
+    for (int edge : {-8001, -8000, 8000, 8001, 32767})
+        values.push_back(edge);
+    std::sort(values.begin(), values.end());
+    int resets = 0;
+    for (int value : values)
+    {
+        SCOPED_TRACE("axis 0 at " + std::to_string(value));
+        Send(0, {Axis(0, value)});
+        const SFlags expected = {value < -8000, value > 8000, false, false};
+        EXPECT_EQ(FlagsOf(ship), expected);
+        resets += ship.mTurnSpeed == 0.9f ? 1 : 0;
+        ship.mTurnSpeed = kGrownTurnSpeed;
+    }
+    // Pressed left on the first value, released it, pressed right: three starts of the turn.
+    EXPECT_EQ(resets, 3);
+
+    // Straight across without a stop in the middle: left is let go, right held.
+    Send(0, {Axis(0, -32768)});
+    ship.mTurnSpeed = kGrownTurnSpeed;
+    Send(0, {Axis(0, 32767)});
+    EXPECT_EQ(FlagsOf(ship), kRight);
+    EXPECT_FLOAT_EQ(ship.mTurnSpeed, 0.9f);
+    Send(0, {Axis(0, 0)});
+    EXPECT_EQ(FlagsOf(ship), kNone);
+}
+
+TEST_F(CGamePadTest, TheDPadMovesBetweenDiagonals)
+{
+    struct SHatStep
+    {
+        int mHat;
+        SFlags mFlags;
+    };
+    const SHatStep steps[] = {
+        {SDL_HAT_LEFTUP, {true, false, true, false}},   {SDL_HAT_UP, kThrust},
+        {SDL_HAT_RIGHTUP, {false, true, true, false}},  {SDL_HAT_RIGHTDOWN, {false, true, false, true}},
+        {SDL_HAT_LEFTDOWN, {true, false, false, true}}, {SDL_HAT_CENTERED, kNone},
+    };
+    for (int pad = 0; pad < 2; ++pad)
+    {
+        ClearShips();
+        for (const SHatStep& step : steps)
+        {
+            SCOPED_TRACE("pad " + std::to_string(pad) + ", hat " + std::to_string(step.mHat));
+            Send(pad, {Hat(step.mHat)});
+            EXPECT_EQ(FlagsOf(mGame->mPlayers[pad]), step.mFlags);
+            EXPECT_EQ(FlagsOf(mGame->mPlayers[1 - pad]), kNone);
+        }
+    }
+}
+
+struct SFireCase
+{
+    const char* mName;
+    std::vector<SPadEvent> mEvents;
+    int mShots;
+};
+
+TEST_F(CGamePadTest, FireGivesOneShotPerPress)
+{
+    StartFromPad(2);
+    ASSERT_EQ(mGame->mGameState, EGAME_PLAY);
+    const SFireCase cases[] = {
+        {"press", {Press(0)}, 1},
+        {"held while steering", {Axis(0, 20000), Axis(1, -20000), Hat(SDL_HAT_UP)}, 0},
+        {"release", {Release(0)}, 0},
+        {"shoulder", {Press(5), Release(5)}, 1},
+        {"both fire buttons", {Press(0), Press(5), Release(0), Release(5)}, 2},
+        {"three presses", {Press(0), Release(0), Press(0), Release(0), Press(0), Release(0)}, 3},
+        {"other buttons", {Press(1), Press(2), Press(3), Press(4), Release(1), Release(2)}, 0},
+    };
+    for (int pad = 0; pad < 2; ++pad)
+    {
+        for (const SFireCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.mName) + " on pad " + std::to_string(pad));
+            ASSERT_EQ(mGame->mPlayers[pad].mRespawnCount, 0);
+            const int own = ShotsOf(pad);
+            const int other = ShotsOf(1 - pad);
+            Send(pad, c.mEvents);
+            // A second pass of the event loop with nothing new fires nothing more.
+            Drain();
+            EXPECT_EQ(ShotsOf(pad), own + c.mShots);
+            EXPECT_EQ(ShotsOf(1 - pad), other);
+        }
+        Send(pad, {Axis(0, 0), Axis(1, 0), Hat(SDL_HAT_CENTERED), Release(3), Release(4)});
+    }
+}
+
+TEST_F(CGamePadTest, AWaitingShipDoesNotFire)
+{
+    StartFromPad(1);
+    mGame->mPlayers[0].mRespawnCount = 10;
+    Send(0, {Press(0), Release(0)});
+    EXPECT_EQ(ShotsOf(0), 0);
+}
+
+struct SStartCase
+{
+    int mOpenPads;
+    int mPad;
+    int mPlayers;
+};
+
+TEST_F(CGamePadTest, StartBeginsAGameForEveryOpenPad)
+{
+    const SStartCase cases[] = {{1, 0, 1}, {2, 0, 2}, {2, 1, 2}, {3, 0, 2}};
+    for (const SStartCase& c : cases)
+    {
+        for (bool fromGame : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(c.mOpenPads) + " open pads, start on pad " + std::to_string(c.mPad) +
+                         (fromGame ? " during a game" : " on the title"));
+            mGame->GotoWaitStatus();
+            mGame->mPadCount = c.mOpenPads;
+            if (fromGame)
+            {
+                mGame->mContext.mPlayerCount = 3 - c.mPlayers;
+                mGame->StartGame();
+                mGame->mScore[0] = 120;
+            }
+            const int stateBefore = mGame->mGameState;
+            Send(c.mPad, {Press(7)});
+            EXPECT_EQ(mGame->mGameState, stateBefore) << "a game starts on the release";
+            Send(c.mPad, {Release(7)});
+            EXPECT_EQ(mGame->mGameState, EGAME_PLAY);
+            EXPECT_EQ(mGame->mContext.mPlayerCount, c.mPlayers);
+            EXPECT_EQ(mGame->mScore[0], 0);
+            Frames(2);
+            EXPECT_EQ(mGame->mGameState, EGAME_PLAY);
+        }
+    }
+}
+
+TEST_F(CGamePadTest, BackLeavesAGameAndNeverQuits)
+{
+    for (int pad = 0; pad < 2; ++pad)
+    {
+        SCOPED_TRACE("pad " + std::to_string(pad));
+        StartFromPad(2);
+        ASSERT_EQ(mGame->mGameState, EGAME_PLAY);
+        Send(pad, {Press(6)});
+        EXPECT_EQ(mGame->mGameState, EGAME_WAIT);
+        EXPECT_EQ(mGame->mContext.mPlayerCount, 0);
+        Send(pad, {Release(6)});
+        EXPECT_EQ(mGame->mGameState, EGAME_WAIT);
+
+        // On the title back does nothing: the frame would quit on Escape here.
+        sQuitIsAFault = true;
+        Send(pad, {Press(6), Release(6), Press(6)});
+        Frames(3);
+        Send(pad, {Release(6)});
+        sQuitIsAFault = false;
+        EXPECT_EQ(mGame->mGameState, EGAME_WAIT);
+        EXPECT_EQ(mGame->mContext.mPlayerCount, 0);
+    }
+}
+
+} // namespace
