@@ -27,10 +27,12 @@ failed=()
 step() { echo; echo "=== $*"; }
 
 # configure_and_build <dir> <build target> <cmake options...>
+# The configure output goes to <dir>/configure.log, shown only when it fails.
 configure_and_build() {
   local dir=$1 target=$2; shift 2
-  cmake -S "$root" -B "$root/$dir" "$@" >"$root/$dir.configure.log" 2>&1 ||
-    { cat "$root/$dir.configure.log"; return 1; }
+  mkdir -p "$root/$dir"
+  cmake -S "$root" -B "$root/$dir" "$@" >"$root/$dir/configure.log" 2>&1 ||
+    { cat "$root/$dir/configure.log"; return 1; }
   cmake --build "$root/$dir" -j "$jobs" --target "$target"
 }
 

@@ -23,7 +23,7 @@ public:
     int mResolutionH = 0;
 };
 
-class FrameView : public ::testing::Test
+class CFrameView : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -53,7 +53,7 @@ protected:
     CProbeApp mApp;
 };
 
-TEST_F(FrameView, PointsLandOnTheCornerPixels)
+TEST_F(CFrameView, PointsLandOnTheCornerPixels)
 {
     OpenWindow(800, 600);
     EXPECT_EQ(mApp.mInitGameCalls, 1);
@@ -93,11 +93,11 @@ struct SScaleCase
     float mExpected;
 };
 
-class FrameScale : public FrameView, public ::testing::WithParamInterface<SScaleCase>
+class CFrameScale : public CFrameView, public ::testing::WithParamInterface<SScaleCase>
 {
 };
 
-TEST_P(FrameScale, NarrowWindowsScaleDownWideOnesKeepTheOption)
+TEST_P(CFrameScale, NarrowWindowsScaleDownWideOnesKeepTheOption)
 {
     const SScaleCase c = GetParam();
     gGlobalScale = c.mOptionScale;
@@ -105,13 +105,13 @@ TEST_P(FrameScale, NarrowWindowsScaleDownWideOnesKeepTheOption)
     EXPECT_FLOAT_EQ(gGlobalScale, c.mExpected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, FrameScale,
+INSTANTIATE_TEST_SUITE_P(Widths, CFrameScale,
                          ::testing::Values(SScaleCase{1024, 768, 2.0f, 0.8f}, SScaleCase{800, 600, 1.0f, 0.625f},
                                            SScaleCase{1280, 1024, 1.0f, 1.0f}, SScaleCase{1280, 1024, 0.5f, 0.5f}));
 
 // The 1440 x 900 case needs a screen wider than Xvfb's 1280 only in full screen;
 // as a window it fits the 1280 x 1024 server's pixmap, so it is checked here too.
-TEST_F(FrameView, WideWindowKeepsTheOptionScale)
+TEST_F(CFrameView, WideWindowKeepsTheOptionScale)
 {
     gGlobalScale = 2.0f;
     OpenWindow(1440, 900);

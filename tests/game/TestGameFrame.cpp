@@ -18,7 +18,7 @@
 namespace
 {
 
-const char* const kEnemyShapes[4] = {"enemy1", "enemy2", "enemy3", "enemy4"};
+const char* const sEnemyShapes[4] = {"enemy1", "enemy2", "enemy3", "enemy4"};
 
 class CGameFrameTest : public CGameScreenTest
 {
@@ -40,7 +40,7 @@ protected:
     CEnemyUnit* AddEnemy(EEnemyType type, float x, float y)
     {
         CEnemyUnit* enemy = new CEnemyUnit(type);
-        enemy->mShape = mGame->FindShape(kEnemyShapes[type]);
+        enemy->mShape = mGame->FindShape(sEnemyShapes[type]);
         enemy->SetPosition(x, y);
         mGame->mEnemies.push_back(enemy);
         return enemy;

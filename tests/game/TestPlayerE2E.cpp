@@ -25,9 +25,9 @@
 namespace
 {
 
-const int kWidth = 800;
-const int kHeight = 600;
-const float kScale = 800.0f / 1280.0f;
+const int sWidth = 800;
+const int sHeight = 600;
+const float sScale = 800.0f / 1280.0f;
 
 // Progress on standard error, so a stuck step shows where it stuck.
 void Step(const char* text)
@@ -320,10 +320,10 @@ SPicture LoadPicture(const std::string& path)
 // moved by (dx, dy).
 double MatchAt(const SShot& shot, const SPicture& picture, int dx, int dy)
 {
-    if (shot.mWidth < kWidth || shot.mHeight < kHeight || picture.mWidth == 0)
+    if (shot.mWidth < sWidth || shot.mHeight < sHeight || picture.mWidth == 0)
         return 0.0;
-    const int left = kWidth / 2 - picture.mWidth / 2 + dx;
-    const int top = kHeight / 2 - picture.mHeight / 2 + dy;
+    const int left = sWidth / 2 - picture.mWidth / 2 + dx;
+    const int top = sHeight / 2 - picture.mHeight / 2 + dy;
     int tested = 0;
     int equal = 0;
     for (int y = 0; y < picture.mHeight; y += 3)
@@ -333,7 +333,7 @@ double MatchAt(const SShot& shot, const SPicture& picture, int dx, int dy)
             const int sx = left + x;
             const int sy = top + y;
             const std::size_t i = static_cast<std::size_t>(y) * picture.mWidth + x;
-            if (!picture.mOpaque[i] || sx < 0 || sy < 0 || sx >= kWidth || sy >= kHeight)
+            if (!picture.mOpaque[i] || sx < 0 || sy < 0 || sx >= sWidth || sy >= sHeight)
                 continue;
             const std::uint32_t a = shot.At(sx, sy);
             const std::uint32_t b = picture.mRgb[i];
@@ -367,11 +367,11 @@ bool Reddish(std::uint32_t c)
 // Horizontal extent (first and last column) of the high-score digits.
 std::pair<int, int> HighScoreColumns(const SShot& shot)
 {
-    int first = kWidth;
+    int first = sWidth;
     int last = -1;
-    for (int x = 0; x < kWidth; ++x)
+    for (int x = 0; x < sWidth; ++x)
     {
-        for (int y = kHeight - 60; y < kHeight; ++y)
+        for (int y = sHeight - 60; y < sHeight; ++y)
         {
             if (Reddish(shot.At(x, y)))
             {
@@ -414,7 +414,7 @@ protected:
         for (int i = 0; i < seconds * 2; ++i)
         {
             SShot shot = mX.Screenshot(Path("wait.xwd"));
-            const bool ok = shot.mWidth >= kWidth && check(shot);
+            const bool ok = shot.mWidth >= sWidth && check(shot);
             if (last != nullptr)
                 *last = shot;
             if (ok)
@@ -444,7 +444,7 @@ TEST_F(CPlayerTest, PlaysAGameAndKeepsTheHighScore)
         // Without hiscore.txt the title shows a single 0, centred at 400 + 16 g.
         zeroColumns = HighScoreColumns(shot);
         ASSERT_GE(zeroColumns.second, zeroColumns.first) << "no high score under the title";
-        EXPECT_NEAR((zeroColumns.first + zeroColumns.second) / 2.0, 400 + 16 * kScale, 6.0);
+        EXPECT_NEAR((zeroColumns.first + zeroColumns.second) / 2.0, 400 + 16 * sScale, 6.0);
         EXPECT_LT(zeroColumns.second - zeroColumns.first, 20);
 
         Step("title shown");
@@ -572,8 +572,8 @@ TEST_F(CPlayerTest, PlaysAGameAndKeepsTheHighScore)
         const int digits = static_cast<int>(std::to_string(written).size());
         // Digits 32 g apart, centred on 400 + 16 g (c - 1) ... the outer ones' middles.
         const double middle = (columns.first + columns.second) / 2.0;
-        EXPECT_NEAR(middle, 400 + 16 * kScale, 6.0) << "high score not centred";
-        EXPECT_NEAR(columns.second - columns.first, (zeroColumns.second - zeroColumns.first) + (digits - 1) * 32 * kScale,
+        EXPECT_NEAR(middle, 400 + 16 * sScale, 6.0) << "high score not centred";
+        EXPECT_NEAR(columns.second - columns.first, (zeroColumns.second - zeroColumns.first) + (digits - 1) * 32 * sScale,
                     6.0)
             << "high score " << written << " not shown with " << digits << " digits";
         run.Key("Escape");

@@ -18,14 +18,14 @@ endif()
 quorix_add_gtest(test_game_logic SOURCES ${game_test_dir}/TestGameLogic.cpp)
 
 add_executable(test_game_frame ${game_test_dir}/TestGameFrame.cpp)
-target_link_libraries(test_game_frame PRIVATE quorix_core GTest::gtest GTest::gtest_main)
+target_link_libraries(test_game_frame PRIVATE quorix_game GTest::gtest GTest::gtest_main)
 target_compile_definitions(test_game_frame PRIVATE QUORIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 gtest_discover_tests(test_game_frame
   PROPERTIES LABELS gl TIMEOUT 300 ENVIRONMENT "${game_gl_env}"
   DISCOVERY_TIMEOUT 60)
 
 add_executable(test_game_soak ${game_test_dir}/TestGameSoak.cpp)
-target_link_libraries(test_game_soak PRIVATE quorix_core GTest::gtest GTest::gtest_main)
+target_link_libraries(test_game_soak PRIVATE quorix_game GTest::gtest GTest::gtest_main)
 target_compile_definitions(test_game_soak PRIVATE QUORIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 gtest_discover_tests(test_game_soak
   PROPERTIES LABELS soak TIMEOUT 900 ENVIRONMENT "${game_gl_env}"
@@ -33,7 +33,7 @@ gtest_discover_tests(test_game_soak
 
 # The real binary, driven through X input in a private Xvfb (started by the test).
 add_executable(test_game_e2e ${game_test_dir}/TestPlayerE2E.cpp)
-target_link_libraries(test_game_e2e PRIVATE quorix_core GTest::gtest GTest::gtest_main)
+target_link_libraries(test_game_e2e PRIVATE quorix_game GTest::gtest GTest::gtest_main)
 target_compile_definitions(test_game_e2e PRIVATE
   QUORIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUORIX_BINARY_DIR="${PROJECT_BINARY_DIR}")
 add_dependencies(test_game_e2e quorix)

@@ -128,9 +128,9 @@ TEST(StrokeFont, EveryCharacterOfThePicturesHasAGlyphInsideItsCell)
                 {
                     // The tail of Q may reach a little out of the cell, never into the next one.
                     EXPECT_GE(p.mX, 0.0) << c;
-                    EXPECT_LE(p.mX, CStrokeFont::ADVANCE - 1.0) << c;
+                    EXPECT_LE(p.mX, CStrokeFont::sAdvance - 1.0) << c;
                     EXPECT_GE(p.mY, 0.0) << c;
-                    EXPECT_LE(p.mY, CStrokeFont::CELL_HEIGHT + 0.5) << c;
+                    EXPECT_LE(p.mY, CStrokeFont::sCellHeight + 0.5) << c;
                 }
             }
         }
@@ -140,14 +140,14 @@ TEST(StrokeFont, EveryCharacterOfThePicturesHasAGlyphInsideItsCell)
 TEST(StrokeFont, LayoutPlacesCellsOneAdvanceApart)
 {
     const CStrokeFont font;
-    EXPECT_EQ(font.TextWidth("GAME"), 3 * CStrokeFont::ADVANCE + CStrokeFont::CELL_WIDTH);
+    EXPECT_EQ(font.TextWidth("GAME"), 3 * CStrokeFont::sAdvance + CStrokeFont::sCellWidth);
     const std::vector<TStroke> one = font.Layout("T", 100.0, 50.0, 10.0);
     const std::vector<TStroke> two = font.Layout(" T", 100.0, 50.0, 10.0);
     ASSERT_EQ(one.size(), two.size());
     ASSERT_FALSE(one.empty());
     EXPECT_EQ(one[0][0].mX, 100.0);
     EXPECT_EQ(one[0][0].mY, 50.0);
-    EXPECT_EQ(two[0][0].mX, 100.0 + CStrokeFont::ADVANCE * 10.0);
-    EXPECT_EQ(one[1][1].mY, 50.0 + CStrokeFont::CELL_HEIGHT * 10.0);
+    EXPECT_EQ(two[0][0].mX, 100.0 + CStrokeFont::sAdvance * 10.0);
+    EXPECT_EQ(one[1][1].mY, 50.0 + CStrokeFont::sCellHeight * 10.0);
 }
 } // namespace

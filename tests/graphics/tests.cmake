@@ -9,6 +9,7 @@ quorix_add_gtest(test_graphics_gl
 # The shipped title and game-over pictures against their generator.
 quorix_add_gtest(test_titlegen
   SOURCES ${graphics_test_dir}/TestTitlePictures.cpp
-          ${PROJECT_SOURCE_DIR}/tools/titlegen/CGlowCanvas.cpp ${PROJECT_SOURCE_DIR}/tools/titlegen/CStrokeFont.cpp)
+          ${PROJECT_SOURCE_DIR}/tools/titlegen/CGlowCanvas.cpp ${PROJECT_SOURCE_DIR}/tools/titlegen/CStrokeFont.cpp
+  LAYER picture)
 target_compile_definitions(test_titlegen PRIVATE QUORIX_TITLEGEN="$<TARGET_FILE:titlegen>")
 add_dependencies(test_titlegen titlegen)

@@ -109,13 +109,13 @@ TEST(Paths, CreateDirAlwaysSucceeds)
     EXPECT_TRUE(io.CreateDir(dir.File("missing/parent/child")));
 }
 
-class TraceLog : public ::testing::Test
+class CTraceLog : public ::testing::Test
 {
 protected:
     CTempDir mDir{true};
 };
 
-TEST_F(TraceLog, OnlyLevelZeroReachesTheFile)
+TEST_F(CTraceLog, OnlyLevelZeroReachesTheFile)
 {
     GlobalDebug("early", 0);
     EXPECT_FALSE(std::filesystem::exists("debug0.txt")) << "before init there is no file name";
@@ -145,7 +145,7 @@ TEST_F(TraceLog, OnlyLevelZeroReachesTheFile)
     EXPECT_EQ(CTempDir::Read("debug0.txt"), "abc\nxy\n W=640\nagain\n") << "the log is never truncated";
 }
 
-TEST_F(TraceLog, NullTextsStopTheEntry)
+TEST_F(CTraceLog, NullTextsStopTheEntry)
 {
     GlobalDebugInit();
     GlobalDebug("first", nullptr, 0);
@@ -154,7 +154,7 @@ TEST_F(TraceLog, NullTextsStopTheEntry)
     EXPECT_EQ(CTempDir::Read("debug0.txt"), "firstsecond\n");
 }
 
-TEST_F(TraceLog, EmptyKeepsContentAndHooksStaySilent)
+TEST_F(CTraceLog, EmptyKeepsContentAndHooksStaySilent)
 {
     GlobalDebugInit();
     GlobalDebugEmpty();

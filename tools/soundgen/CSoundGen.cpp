@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-static const double sRate = CSynth::RATE;
+static const double sRate = CSynth::sSampleRate;
 
 // Envelope edge: a linear rise over attack frames and a linear fall over the
 // last release frames of an event n frames long, so no event starts or stops
@@ -209,7 +209,7 @@ struct SBeatLevel
     double mPad;             // gain of the sustained drone
 };
 
-static const SBeatLevel sLevels[CSoundGen::BEAT_COUNT] = {
+static const SBeatLevel sLevels[CSoundGen::sBeatCount] = {
     {92, 0, "x.......x.......", "................", "..x...x...x...x.", 0, "................", 0.30},
     {100, 0, "x.......x.......", "....x.......x...", "x.x.x.x.x.x.x.x.", 0, "................", 0.24},
     {106, 2, "x.......x.x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", 1, "................", 0.18},
@@ -235,11 +235,11 @@ CStereo CSoundGen::Beat(int level)
 {
     const SBeatLevel& l = sLevels[level];
     const double barFrames = 4.0 * 60.0 * sRate / l.mBpm;
-    const int buffers = static_cast<int>(std::floor(barFrames / BUFFER_FRAMES + 0.5));
-    const int frames = buffers * BUFFER_FRAMES;
+    const int buffers = static_cast<int>(std::floor(barFrames / sBufferFrames + 0.5));
+    const int frames = buffers * sBufferFrames;
     CStereo out(frames, true);
     const double step = frames / 16.0;
-    const double intensity = level / static_cast<double>(BEAT_COUNT - 1);
+    const double intensity = level / static_cast<double>(sBeatCount - 1);
     const double root = CSynth::Semitones(55.0, l.mRootSemitones);
 
     for (int s = 0; s < 16; ++s)

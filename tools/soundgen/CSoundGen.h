@@ -8,8 +8,8 @@ class CSoundGen
 public:
     // Loops are whole device buffers long (1024 frames each), so the mixer
     // restarts a loop exactly at a buffer boundary and leaves no silent gap.
-    static constexpr int BUFFER_FRAMES = 1024;
-    static constexpr int BEAT_COUNT = 10;
+    static constexpr int sBufferFrames = 1024;
+    static constexpr int sBeatCount = 10;
 
     // An enemy is destroyed: short and punchy.
     static CStereo Explosion1();

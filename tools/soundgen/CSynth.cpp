@@ -11,7 +11,7 @@ double CSynth::SinTurns(double turns)
         t -= 1.0;
     else if (t >= 0.25)
         t = 0.5 - t;
-    const double x = 2.0 * PI * t;
+    const double x = 2.0 * sPi * t;
     const double x2 = x * x;
     double term = x;
     double sum = x;
@@ -47,12 +47,12 @@ double CSynth::Semitones(double f, double steps)
 
 double CSynth::LowPassCoefficient(double cutoff)
 {
-    return 1.0 - Exp(-2.0 * PI * cutoff / RATE);
+    return 1.0 - Exp(-2.0 * sPi * cutoff / sSampleRate);
 }
 
 double CSynth::DecayFactor(double tau)
 {
-    return Exp(-1.0 / (tau * RATE));
+    return Exp(-1.0 / (tau * sSampleRate));
 }
 
 double CNoise::Next()
@@ -152,12 +152,12 @@ bool WriteWav(const char* path, const std::vector<std::uint8_t>& pcm)
     sPut32(file, 36 + dataLen);
     file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     sPut32(file, 16);
-    sPut16(file, 1);                 // PCM
-    sPut16(file, 2);                 // channels
-    sPut32(file, CSynth::RATE);      // frames per second
-    sPut32(file, CSynth::RATE * 4);  // bytes per second
-    sPut16(file, 4);                 // bytes per frame
-    sPut16(file, 16);                // bits per sample
+    sPut16(file, 1);                        // PCM
+    sPut16(file, 2);                        // channels
+    sPut32(file, CSynth::sSampleRate);      // frames per second
+    sPut32(file, CSynth::sSampleRate * 4);  // bytes per second
+    sPut16(file, 4);                        // bytes per frame
+    sPut16(file, 16);                       // bits per sample
     file.insert(file.end(), {'d', 'a', 't', 'a'});
     sPut32(file, dataLen);
     file.insert(file.end(), pcm.begin(), pcm.end());

@@ -9,8 +9,8 @@
 class CSynth
 {
 public:
-    static constexpr int RATE = 44100;
-    static constexpr double PI = 3.14159265358979323846;
+    static constexpr int sSampleRate = 44100;
+    static constexpr double sPi = 3.14159265358979323846;
 
     // sin(2 pi turns).
     static double SinTurns(double turns);

@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     outputs.push_back({"explosion1.wav", CSoundGen::Explosion1()});
     outputs.push_back({"explosion2.wav", CSoundGen::Explosion2()});
     outputs.push_back({"schuss2.wav", CSoundGen::Shot()});
-    for (int level = 0; level < CSoundGen::BEAT_COUNT; ++level)
+    for (int level = 0; level < CSoundGen::sBeatCount; ++level)
         outputs.push_back({std::to_string(level + 1) + "_y.wav", CSoundGen::Beat(level)});
     for (const SOutput& output : outputs)
     {

@@ -40,7 +40,7 @@ double CStrokeFont::TextWidth(const std::string& text) const
 {
     if (text.empty())
         return 0.0;
-    return static_cast<double>(text.size() - 1) * ADVANCE + CELL_WIDTH;
+    return static_cast<double>(text.size() - 1) * sAdvance + sCellWidth;
 }
 
 std::vector<TStroke> CStrokeFont::Layout(const std::string& text, double left, double top, double scale) const
@@ -56,7 +56,7 @@ std::vector<TStroke> CStrokeFont::Layout(const std::string& text, double left, d
                 placed.push_back({cellLeft + p.mX * scale, top + p.mY * scale});
             strokes.push_back(placed);
         }
-        cellLeft += ADVANCE * scale;
+        cellLeft += sAdvance * scale;
     }
     return strokes;
 }

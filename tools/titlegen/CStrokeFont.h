@@ -19,9 +19,9 @@ class CStrokeFont
 {
 public:
     // Cell width plus the gap to the next glyph, in units.
-    static constexpr double ADVANCE = 6.0;
-    static constexpr double CELL_WIDTH = 4.0;
-    static constexpr double CELL_HEIGHT = 6.0;
+    static constexpr double sAdvance = 6.0;
+    static constexpr double sCellWidth = 4.0;
+    static constexpr double sCellHeight = 6.0;
 
     // The strokes of one character (upper case letters, digits, space); empty for unknown ones.
     const std::vector<TStroke>& Glyph(char c) const;
