@@ -42,7 +42,7 @@ std::string Describe(const CPadMapping& mapping)
            ",deadzone=" + std::to_string(mapping.mDeadZone);
 }
 
-const char* const kDefaults = "fire=0+5,thrust=1,reverse=2,start=7,back=6,stickx=0,sticky=1,hat=0,deadzone=8000";
+const char* const sDefaults = "fire=0+5,thrust=1,reverse=2,start=7,back=6,stickx=0,sticky=1,hat=0,deadzone=8000";
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -65,7 +65,7 @@ struct SMappingCase
 TEST(PadMapping, ValuesOverrideTheirEntriesAndBadOnesKeepTheDefault)
 {
     const SMappingCase cases[] = {
-        {"", kDefaults, {}},
+        {"", sDefaults, {}},
         {"fire=0,thrust=1,reverse=2,start=7,back=6,deadzone=8000",
          "fire=0,thrust=1,reverse=2,start=7,back=6,stickx=0,sticky=1,hat=0,deadzone=8000",
          {}},
@@ -80,27 +80,27 @@ TEST(PadMapping, ValuesOverrideTheirEntriesAndBadOnesKeepTheDefault)
          "fire=255,thrust=1,reverse=2,start=7,back=6,stickx=0,sticky=1,hat=0,deadzone=32766", {}},
         {"start=1,,start=9,", "fire=0+5,thrust=1,reverse=2,start=9,back=6,stickx=0,sticky=1,hat=0,deadzone=8000", {}},
         // Malformed entries: each is named, the rest still apply.
-        {"fire=256", kDefaults, {"fire=256"}},
+        {"fire=256", sDefaults, {"fire=256"}},
         {"fire=x,thrust=9,deadzone=abc",
          "fire=0+5,thrust=9,reverse=2,start=7,back=6,stickx=0,sticky=1,hat=0,deadzone=8000",
          {"fire=x", "deadzone=abc"}},
-        {"fire=1+", kDefaults, {"fire=1+"}},
-        {"fire=+1", kDefaults, {"fire=+1"}},
-        {"fire=1++2", kDefaults, {"fire=1++2"}},
-        {"fire=", kDefaults, {"fire="}},
-        {"fire==1", kDefaults, {"fire==1"}},
-        {"fire=-1", kDefaults, {"fire=-1"}},
-        {"fire=0x5", kDefaults, {"fire=0x5"}},
-        {"fire", kDefaults, {"fire"}},
-        {"jump=3,FIRE=2", kDefaults, {"jump=3", "FIRE=2"}},
-        {"deadzone=32767", kDefaults, {"deadzone=32767"}},
-        {"deadzone=-1", kDefaults, {"deadzone=-1"}},
-        {"deadzone=99999999999", kDefaults, {"deadzone=99999999999"}},
-        {"deadzone=none", kDefaults, {"deadzone=none"}},
-        {"deadzone=8000x", kDefaults, {"deadzone=8000x"}},
-        {"stickx=256,hat=two", kDefaults, {"stickx=256", "hat=two"}},
-        {"sticky=1 2", kDefaults, {"sticky=1 2"}},
-        {"start=8;back=9", kDefaults, {"start=8;back=9"}},
+        {"fire=1+", sDefaults, {"fire=1+"}},
+        {"fire=+1", sDefaults, {"fire=+1"}},
+        {"fire=1++2", sDefaults, {"fire=1++2"}},
+        {"fire=", sDefaults, {"fire="}},
+        {"fire==1", sDefaults, {"fire==1"}},
+        {"fire=-1", sDefaults, {"fire=-1"}},
+        {"fire=0x5", sDefaults, {"fire=0x5"}},
+        {"fire", sDefaults, {"fire"}},
+        {"jump=3,FIRE=2", sDefaults, {"jump=3", "FIRE=2"}},
+        {"deadzone=32767", sDefaults, {"deadzone=32767"}},
+        {"deadzone=-1", sDefaults, {"deadzone=-1"}},
+        {"deadzone=99999999999", sDefaults, {"deadzone=99999999999"}},
+        {"deadzone=none", sDefaults, {"deadzone=none"}},
+        {"deadzone=8000x", sDefaults, {"deadzone=8000x"}},
+        {"stickx=256,hat=two", sDefaults, {"stickx=256", "hat=two"}},
+        {"sticky=1 2", sDefaults, {"sticky=1 2"}},
+        {"start=8;back=9", sDefaults, {"start=8;back=9"}},
     };
     for (const SMappingCase& c : cases)
     {
@@ -256,7 +256,7 @@ TEST(PadInput, HeldFollowsTheSources)
     EXPECT_FALSE(input.Held(-1, EPADKEY_RIGHT));
 }
 
-class PadOpening : public ::testing::Test
+class CPadOpening : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_NOPARACHUTE), 0) << SDL_GetError(); }
@@ -268,7 +268,7 @@ protected:
     CSdlApp mApp;
 };
 
-TEST_F(PadOpening, AFailedJoystickSubsystemSaysSoOnceAndOpensNone)
+TEST_F(CPadOpening, AFailedJoystickSubsystemSaysSoOnceAndOpensNone)
 {
     mApp.mPadCount = 5;
     testing::internal::CaptureStdout();
@@ -278,7 +278,7 @@ TEST_F(PadOpening, AFailedJoystickSubsystemSaysSoOnceAndOpensNone)
     EXPECT_EQ(mApp.mPadCount, 0);
 }
 
-TEST_F(PadOpening, EveryListedPadIsOpenedAndNamedOnce)
+TEST_F(CPadOpening, EveryListedPadIsOpenedAndNamedOnce)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     testing::internal::CaptureStdout();
@@ -293,7 +293,7 @@ TEST_F(PadOpening, EveryListedPadIsOpenedAndNamedOnce)
     EXPECT_EQ(mApp.mPadCount, opened);
 }
 
-TEST_F(PadOpening, InitPadsReadsTheVariable)
+TEST_F(CPadOpening, InitPadsReadsTheVariable)
 {
     setenv(CPadMapping::sVariable, "deadzone=100,fire=x,back=none", 1);
     testing::internal::CaptureStdout();
@@ -305,14 +305,14 @@ TEST_F(PadOpening, InitPadsReadsTheVariable)
     EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), static_cast<Uint32>(SDL_INIT_JOYSTICK));
 }
 
-TEST_F(PadOpening, WithoutTheVariableTheDefaultsStandAndNothingIsPrinted)
+TEST_F(CPadOpening, WithoutTheVariableTheDefaultsStandAndNothingIsPrinted)
 {
     unsetenv(CPadMapping::sVariable);
     testing::internal::CaptureStdout();
     mApp.InitPads();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(static_cast<int>(Lines(out).size()), SDL_NumJoysticks()) << out;
-    EXPECT_EQ(Describe(mApp.mPadInput.mMapping), kDefaults);
+    EXPECT_EQ(Describe(mApp.mPadInput.mMapping), sDefaults);
 }
 
 } // namespace

@@ -45,11 +45,11 @@ std::ostream& operator<<(std::ostream& out, const SFlags& flags)
                << (flags.mReverse ? "B" : "-");
 }
 
-const SFlags kNone = {false, false, false, false};
-const SFlags kLeft = {true, false, false, false};
-const SFlags kRight = {false, true, false, false};
-const SFlags kThrust = {false, false, true, false};
-const SFlags kReverse = {false, false, false, true};
+const SFlags sNone = {false, false, false, false};
+const SFlags sLeft = {true, false, false, false};
+const SFlags sRight = {false, true, false, false};
+const SFlags sThrust = {false, false, true, false};
+const SFlags sReverse = {false, false, false, true};
 
 SFlags FlagsOf(const CPlayerUnit& ship)
 {
@@ -65,7 +65,7 @@ void SetFlags(CPlayerUnit* ship, const SFlags& flags)
 }
 
 // A turn speed the ship never starts with: a reset to 0.9 shows.
-const float kGrownTurnSpeed = 2.5f;
+const float sGrownTurnSpeed = 2.5f;
 
 // One pad event, for a pad chosen when it is pushed.
 struct SPadEvent
@@ -154,8 +154,8 @@ protected:
     {
         for (CPlayerUnit& ship : mGame->mPlayers)
         {
-            SetFlags(&ship, kNone);
-            ship.mTurnSpeed = kGrownTurnSpeed;
+            SetFlags(&ship, sNone);
+            ship.mTurnSpeed = sGrownTurnSpeed;
         }
     }
     // A game started from the pad, as a player starts it.
@@ -189,21 +189,21 @@ TEST_F(CGamePadTest, EachPadEventSetsAndClearsItsShipsFlagsOnly)
     const SFlags leftReverse = {true, false, false, true};
     const SFlags rightReverse = {false, true, false, true};
     const SFlagCase cases[] = {
-        {"stick left", {Axis(0, -32768)}, kLeft, {Axis(0, 0)}, true},
-        {"stick right", {Axis(0, 32767)}, kRight, {Axis(0, 0)}, true},
-        {"stick up", {Axis(1, -32768)}, kThrust, {Axis(1, 0)}, false},
-        {"stick down", {Axis(1, 32767)}, kReverse, {Axis(1, 0)}, false},
-        {"d-pad left", {Hat(SDL_HAT_LEFT)}, kLeft, {Hat(SDL_HAT_CENTERED)}, true},
-        {"d-pad right", {Hat(SDL_HAT_RIGHT)}, kRight, {Hat(SDL_HAT_CENTERED)}, true},
-        {"d-pad up", {Hat(SDL_HAT_UP)}, kThrust, {Hat(SDL_HAT_CENTERED)}, false},
-        {"d-pad down", {Hat(SDL_HAT_DOWN)}, kReverse, {Hat(SDL_HAT_CENTERED)}, false},
+        {"stick left", {Axis(0, -32768)}, sLeft, {Axis(0, 0)}, true},
+        {"stick right", {Axis(0, 32767)}, sRight, {Axis(0, 0)}, true},
+        {"stick up", {Axis(1, -32768)}, sThrust, {Axis(1, 0)}, false},
+        {"stick down", {Axis(1, 32767)}, sReverse, {Axis(1, 0)}, false},
+        {"d-pad left", {Hat(SDL_HAT_LEFT)}, sLeft, {Hat(SDL_HAT_CENTERED)}, true},
+        {"d-pad right", {Hat(SDL_HAT_RIGHT)}, sRight, {Hat(SDL_HAT_CENTERED)}, true},
+        {"d-pad up", {Hat(SDL_HAT_UP)}, sThrust, {Hat(SDL_HAT_CENTERED)}, false},
+        {"d-pad down", {Hat(SDL_HAT_DOWN)}, sReverse, {Hat(SDL_HAT_CENTERED)}, false},
         {"d-pad up left", {Hat(SDL_HAT_LEFTUP)}, leftThrust, {Hat(SDL_HAT_CENTERED)}, true},
         {"d-pad up right", {Hat(SDL_HAT_RIGHTUP)}, rightThrust, {Hat(SDL_HAT_CENTERED)}, true},
         {"d-pad down left", {Hat(SDL_HAT_LEFTDOWN)}, leftReverse, {Hat(SDL_HAT_CENTERED)}, true},
         {"d-pad down right", {Hat(SDL_HAT_RIGHTDOWN)}, rightReverse, {Hat(SDL_HAT_CENTERED)}, true},
-        {"button 1", {Press(1)}, kThrust, {Release(1)}, false},
-        {"button 2", {Press(2)}, kReverse, {Release(2)}, false},
-        {"stick up with button 1", {Axis(1, -20000), Press(1), Release(1)}, kThrust, {Axis(1, 0)}, false},
+        {"button 1", {Press(1)}, sThrust, {Release(1)}, false},
+        {"button 2", {Press(2)}, sReverse, {Release(2)}, false},
+        {"stick up with button 1", {Axis(1, -20000), Press(1), Release(1)}, sThrust, {Axis(1, 0)}, false},
         {"stick diagonal", {Axis(0, -20000), Axis(1, 20000)}, leftReverse, {Axis(0, 0), Axis(1, 0)}, true},
     };
     // What the other player holds on the keyboard meanwhile.
@@ -219,13 +219,13 @@ TEST_F(CGamePadTest, EachPadEventSetsAndClearsItsShipsFlagsOnly)
             SetFlags(&other, otherHeld);
             Send(pad, c.mPress);
             EXPECT_EQ(FlagsOf(ship), c.mPressed);
-            EXPECT_FLOAT_EQ(ship.mTurnSpeed, c.mTurns ? 0.9f : kGrownTurnSpeed);
-            ship.mTurnSpeed = kGrownTurnSpeed;
+            EXPECT_FLOAT_EQ(ship.mTurnSpeed, c.mTurns ? 0.9f : sGrownTurnSpeed);
+            ship.mTurnSpeed = sGrownTurnSpeed;
             Send(pad, c.mRelease);
-            EXPECT_EQ(FlagsOf(ship), kNone);
-            EXPECT_FLOAT_EQ(ship.mTurnSpeed, c.mTurns ? 0.9f : kGrownTurnSpeed);
+            EXPECT_EQ(FlagsOf(ship), sNone);
+            EXPECT_FLOAT_EQ(ship.mTurnSpeed, c.mTurns ? 0.9f : sGrownTurnSpeed);
             EXPECT_EQ(FlagsOf(other), otherHeld);
-            EXPECT_FLOAT_EQ(other.mTurnSpeed, kGrownTurnSpeed);
+            EXPECT_FLOAT_EQ(other.mTurnSpeed, sGrownTurnSpeed);
         }
     }
 }
@@ -234,8 +234,8 @@ TEST_F(CGamePadTest, AThirdPadSteersNothing)
 {
     ClearShips();
     Send(2, {Axis(0, -32768), Axis(1, -32768), Hat(SDL_HAT_RIGHTDOWN), Press(0), Press(1)});
-    EXPECT_EQ(FlagsOf(mGame->mPlayers[0]), kNone);
-    EXPECT_EQ(FlagsOf(mGame->mPlayers[1]), kNone);
+    EXPECT_EQ(FlagsOf(mGame->mPlayers[0]), sNone);
+    EXPECT_EQ(FlagsOf(mGame->mPlayers[1]), sNone);
     EXPECT_TRUE(mGame->mShots.empty());
 }
 
@@ -244,12 +244,12 @@ TEST_F(CGamePadTest, KeyboardAndPadSteerSideBySide)
     ClearShips();
     SendKey(SDLK_UP, true);   // the first player thrusts on the keyboard
     Send(1, {Axis(0, -30000)}); // the second turns left on a pad
-    EXPECT_EQ(FlagsOf(mGame->mPlayers[0]), kThrust);
-    EXPECT_EQ(FlagsOf(mGame->mPlayers[1]), kLeft);
+    EXPECT_EQ(FlagsOf(mGame->mPlayers[0]), sThrust);
+    EXPECT_EQ(FlagsOf(mGame->mPlayers[1]), sLeft);
     SendKey(SDLK_UP, false);
     Send(1, {Axis(0, 0)});
-    EXPECT_EQ(FlagsOf(mGame->mPlayers[0]), kNone);
-    EXPECT_EQ(FlagsOf(mGame->mPlayers[1]), kNone);
+    EXPECT_EQ(FlagsOf(mGame->mPlayers[0]), sNone);
+    EXPECT_EQ(FlagsOf(mGame->mPlayers[1]), sNone);
 }
 
 struct SDeadZoneCase
@@ -263,13 +263,13 @@ TEST_F(CGamePadTest, TheStickCountsOnlyPastTheDeadZone)
 {
     // Default dead zone 8000, then a player's own 2000: edges on both sides of both axes.
     const SDeadZoneCase defaultCases[] = {
-        {0, 8000, kNone},    {0, 8001, kRight},    {0, -8000, kNone},   {0, -8001, kLeft},
-        {1, -8000, kNone},   {1, -8001, kThrust},  {1, 8000, kNone},    {1, 8001, kReverse},
-        {0, 0, kNone},       {0, 32767, kRight},   {0, -32768, kLeft},  {1, -32768, kThrust},
+        {0, 8000, sNone},    {0, 8001, sRight},    {0, -8000, sNone},   {0, -8001, sLeft},
+        {1, -8000, sNone},   {1, -8001, sThrust},  {1, 8000, sNone},    {1, 8001, sReverse},
+        {0, 0, sNone},       {0, 32767, sRight},   {0, -32768, sLeft},  {1, -32768, sThrust},
     };
     const SDeadZoneCase ownCases[] = {
-        {0, 2000, kNone}, {0, 2001, kRight}, {0, -2000, kNone}, {0, -2001, kLeft},
-        {1, -2000, kNone}, {1, -2001, kThrust}, {1, 2000, kNone}, {1, 2001, kReverse},
+        {0, 2000, sNone}, {0, 2001, sRight}, {0, -2000, sNone}, {0, -2001, sLeft},
+        {1, -2000, sNone}, {1, -2001, sThrust}, {1, 2000, sNone}, {1, 2001, sReverse},
     };
     struct SZone
     {
@@ -291,7 +291,7 @@ TEST_F(CGamePadTest, TheStickCountsOnlyPastTheDeadZone)
                 Send(pad, {Axis(c.mAxis, c.mValue)});
                 EXPECT_EQ(FlagsOf(mGame->mPlayers[pad]), c.mFlags);
                 Send(pad, {Axis(c.mAxis, 0)});
-                EXPECT_EQ(FlagsOf(mGame->mPlayers[pad]), kNone);
+                EXPECT_EQ(FlagsOf(mGame->mPlayers[pad]), sNone);
             }
         }
     }
@@ -315,19 +315,19 @@ TEST_F(CGamePadTest, AStickSweptFromLeftToRightReleasesLeftThenPressesRight)
         const SFlags expected = {value < -8000, value > 8000, false, false};
         EXPECT_EQ(FlagsOf(ship), expected);
         resets += ship.mTurnSpeed == 0.9f ? 1 : 0;
-        ship.mTurnSpeed = kGrownTurnSpeed;
+        ship.mTurnSpeed = sGrownTurnSpeed;
     }
     // Pressed left on the first value, released it, pressed right: three starts of the turn.
     EXPECT_EQ(resets, 3);
 
     // Straight across without a stop in the middle: left is let go, right held.
     Send(0, {Axis(0, -32768)});
-    ship.mTurnSpeed = kGrownTurnSpeed;
+    ship.mTurnSpeed = sGrownTurnSpeed;
     Send(0, {Axis(0, 32767)});
-    EXPECT_EQ(FlagsOf(ship), kRight);
+    EXPECT_EQ(FlagsOf(ship), sRight);
     EXPECT_FLOAT_EQ(ship.mTurnSpeed, 0.9f);
     Send(0, {Axis(0, 0)});
-    EXPECT_EQ(FlagsOf(ship), kNone);
+    EXPECT_EQ(FlagsOf(ship), sNone);
 }
 
 TEST_F(CGamePadTest, TheDPadMovesBetweenDiagonals)
@@ -338,9 +338,9 @@ TEST_F(CGamePadTest, TheDPadMovesBetweenDiagonals)
         SFlags mFlags;
     };
     const SHatStep steps[] = {
-        {SDL_HAT_LEFTUP, {true, false, true, false}},   {SDL_HAT_UP, kThrust},
+        {SDL_HAT_LEFTUP, {true, false, true, false}},   {SDL_HAT_UP, sThrust},
         {SDL_HAT_RIGHTUP, {false, true, true, false}},  {SDL_HAT_RIGHTDOWN, {false, true, false, true}},
-        {SDL_HAT_LEFTDOWN, {true, false, false, true}}, {SDL_HAT_CENTERED, kNone},
+        {SDL_HAT_LEFTDOWN, {true, false, false, true}}, {SDL_HAT_CENTERED, sNone},
     };
     for (int pad = 0; pad < 2; ++pad)
     {
@@ -350,7 +350,7 @@ TEST_F(CGamePadTest, TheDPadMovesBetweenDiagonals)
             SCOPED_TRACE("pad " + std::to_string(pad) + ", hat " + std::to_string(step.mHat));
             Send(pad, {Hat(step.mHat)});
             EXPECT_EQ(FlagsOf(mGame->mPlayers[pad]), step.mFlags);
-            EXPECT_EQ(FlagsOf(mGame->mPlayers[1 - pad]), kNone);
+            EXPECT_EQ(FlagsOf(mGame->mPlayers[1 - pad]), sNone);
         }
     }
 }

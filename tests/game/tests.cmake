@@ -44,7 +44,7 @@ gtest_discover_tests(test_game_e2e
 # Gamepads through the frame's event loop in a real window. One window with
 # input at a time: X input sent by the end-to-end tests would land here too.
 add_executable(test_game_pads ${game_test_dir}/TestGamePads.cpp)
-target_link_libraries(test_game_pads PRIVATE quorix_core GTest::gtest GTest::gtest_main)
+target_link_libraries(test_game_pads PRIVATE quorix_game GTest::gtest GTest::gtest_main)
 target_compile_definitions(test_game_pads PRIVATE QUORIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 gtest_discover_tests(test_game_pads
   PROPERTIES LABELS gl TIMEOUT 300 RESOURCE_LOCK quorix_window ENVIRONMENT "${game_gl_env}"
