@@ -75,8 +75,8 @@ public:
     {
         std::ostringstream text;
         text << "game bytes " << mLeast << " to " << mMost << ", floor " << mFirstFloor << " in the first quarter, "
-             << mLastFloor << " in the last (allowance " << sFlatAllowanceBytes << "); GL names beyond the shapes' " << mFirstGlNames
-             << " at the start, " << mLastGlNames << " at the end";
+             << mLastFloor << " in the last (allowance " << sFlatAllowanceBytes << "); GL names beyond the shapes' "
+             << mFirstGlNames << " at the start, " << mLastGlNames << " at the end";
         return text.str();
     }
 
