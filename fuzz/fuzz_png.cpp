@@ -1,25 +1,16 @@
-// libFuzzer target: the PNG reader on arbitrary bytes; whatever it accepts is
-// summed so that every copied byte is really read.
+// libFuzzer target: the PNG reader on arbitrary bytes, read by name from a
+// memory-backed file; whatever it accepts is summed so that every copied byte is
+// really read.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
-
-
+#include "fuzz/CFuzzFile.h"
+#include "fuzz/FuzzSum.h"
 #include "picture/CGraflibPng.h"
 
-static std::string sInput;
 static volatile std::uint64_t sSink = 0;
-
-static void sRemoveFile()
-{
-    std::remove(sInput.c_str());
-}
-
 
 static std::uint32_t sCrc(const std::uint8_t* bytes, std::size_t count)
 {
@@ -61,35 +52,23 @@ static void sRepairChecksums(std::vector<std::uint8_t>& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (sInput.empty())
-    {
-        sInput = "/tmp/quorix-fuzz-png-" + std::to_string(getpid()) + ".png";
-        std::atexit(sRemoveFile);
-    }
+    static CFuzzFile sInput("png");
     std::vector<std::uint8_t> bytes(data, data + size);
     // Half of the inputs keep their checksums as they are, so damaged ones are fuzzed too.
     if (size > 0 && (data[size - 1] & 1) != 0)
         sRepairChecksums(bytes);
-    FILE* file = std::fopen(sInput.c_str(), "wb");
-    if (file == nullptr)
-        std::abort();
-    if (!bytes.empty())
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    sInput.Write(bytes.data(), bytes.size());
 
     CGraflibPng picture;
     try
     {
-        if (picture.Read(sInput.c_str(), nullptr))
+        if (picture.Read(sInput.Name(), nullptr))
         {
             if (picture.mWidth <= 0 || picture.mHeight <= 0 || picture.mBits % 8 != 0 || picture.mBits > 32)
                 std::abort();
-            const std::size_t bytes =
+            const std::size_t blockBytes =
                 std::size_t(picture.mWidth) * std::size_t(picture.mHeight) * std::size_t(picture.mBits / 8);
-            std::uint64_t sum = 0;
-            for (std::size_t k = 0; k < bytes; ++k)
-                sum += picture.mData[k];
-            sSink = sSink + sum;
+            sSink = sSink + FuzzSum(picture.mData, blockBytes);
         }
     }
     catch (const CGraflibException&)

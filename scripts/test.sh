@@ -51,6 +51,7 @@ step "fuzz build (clang, libFuzzer)"
 if CC=clang CXX=clang++ configure_and_build build-fuzz quorix_fuzz_targets -DQUORIX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
   step "fuzz runs (${QUORIX_FUZZ_SECONDS} s each)"
   env "${asan_env[@]}" ctest --test-dir build-fuzz -j "$jobs" || failed+=("fuzz")
+  cat "$root"/build-fuzz/fuzz/*.rate 2>/dev/null # inputs per second each target reached
 else
   failed+=("fuzz build")
 fi

@@ -1,11 +1,13 @@
 // The demonstration left to run on its own for a long time, unthrottled, in a
-// real window: nothing may leak or grow, and it must keep starting over.
+// real window: nothing the game holds may grow, and it must keep starting over.
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 
 #include "tests/game/GameFixture.h"
+#include "tests/game/HeldByGame.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's count of live heap bytes (gcc ships no header for it).
@@ -28,6 +30,7 @@ TEST_F(CGameScreenTest, DemonstrationRuns20000FramesWithFlatMemory)
 {
     const int frames = 20000;
     const int warmUp = 2000;
+    CFlatnessCheck held(frames - warmUp);
     std::size_t firstHalfPeak = 0;
     std::size_t secondHalfPeak = 0;
     int restarts = 0;
@@ -48,6 +51,8 @@ TEST_F(CGameScreenTest, DemonstrationRuns20000FramesWithFlatMemory)
                                             mGame->mShots.size() + mGame->mExplosions.size());
         if (i >= warmUp)
         {
+            held.Sample(i - warmUp, *mGame);
+            // The whole process heap, the GL driver's buffers included, only for the record.
             std::size_t& peak = i < (warmUp + frames) / 2 ? firstHalfPeak : secondHalfPeak;
             peak = std::max(peak, sHeapInUse());
         }
@@ -55,11 +60,12 @@ TEST_F(CGameScreenTest, DemonstrationRuns20000FramesWithFlatMemory)
     EXPECT_GE(restarts, 2) << "the demonstration loses all its bait and starts over";
     EXPECT_GE(beatChanges, 20);
     EXPECT_LE(mostUnits, 100u);
-    // The demonstration repeats itself: the later frames need no more memory than the earlier ones.
-    EXPECT_LE(secondHalfPeak, firstHalfPeak + 64 * 1024) << "first half " << firstHalfPeak << " bytes";
-    std::printf("%d frames: %d restarts, %d bait lost, at most %zu units, heap peak %zu then %zu bytes\n", frames,
-                restarts, beatChanges, mostUnits, firstHalfPeak, secondHalfPeak);
+    // The demonstration repeats itself: the later frames hold no more than the earlier ones.
+    EXPECT_TRUE(held.IsFlat()) << held.Report();
+    std::printf("%d frames: %d restarts, %d bait lost, at most %zu units; %s; process heap peak %zu then %zu bytes\n",
+                frames, restarts, beatChanges, mostUnits, held.Report().c_str(), firstHalfPeak, secondHalfPeak);
     RecordProperty("restarts", restarts);
+    RecordProperty("game_bytes_floor", static_cast<int>(held.mLastFloor));
     RecordProperty("heap_peak_bytes", static_cast<int>(secondHalfPeak));
 }
 

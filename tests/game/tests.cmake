@@ -24,11 +24,22 @@ gtest_discover_tests(test_game_frame
   PROPERTIES LABELS gl TIMEOUT 300 ENVIRONMENT "${game_gl_env}"
   DISCOVERY_TIMEOUT 60)
 
-add_executable(test_game_soak ${game_test_dir}/TestGameSoak.cpp)
-target_link_libraries(test_game_soak PRIVATE quorix_game GTest::gtest GTest::gtest_main)
-target_compile_definitions(test_game_soak PRIVATE QUORIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+# The soak and the proof that its check catches planted slow leaks count what
+# the game holds through operator new (CountedNew.cpp); the counting operators
+# are exported so that every shared library calls them too.
+foreach(soak_test soak flatness)
+  add_executable(test_game_${soak_test} ${game_test_dir}/CountedNew.cpp)
+  target_link_libraries(test_game_${soak_test} PRIVATE quorix_game GTest::gtest GTest::gtest_main ${CMAKE_DL_LIBS})
+  target_compile_definitions(test_game_${soak_test} PRIVATE QUORIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set_target_properties(test_game_${soak_test} PROPERTIES ENABLE_EXPORTS ON)
+endforeach()
+target_sources(test_game_soak PRIVATE ${game_test_dir}/TestGameSoak.cpp)
+target_sources(test_game_flatness PRIVATE ${game_test_dir}/TestFlatnessCheck.cpp)
 gtest_discover_tests(test_game_soak
   PROPERTIES LABELS soak TIMEOUT 900 ENVIRONMENT "${game_gl_env}"
+  DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(test_game_flatness
+  PROPERTIES LABELS gl TIMEOUT 300 ENVIRONMENT "${game_gl_env}"
   DISCOVERY_TIMEOUT 60)
 
 # The real binary, driven through X input in a private Xvfb (started by the test).
