@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "picture/CGraflibTga.h"
 
@@ -27,10 +28,12 @@ static std::uint32_t sBigEndian32(const unsigned char* bytes)
 }
 
 // Reads the IHDR fields at the file's current position (signatureBytes of the
-// PNG already consumed) and seeks back. false if the bytes are not there.
-static bool sPeekHeader(FILE* file, int signatureBytes, SPngHeaderPeek* peek)
+// PNG already consumed) and seeks back. false, with *why set, if they are not there.
+static bool sPeekHeader(FILE* file, int signatureBytes, SPngHeaderPeek* peek, std::string* why)
 {
     constexpr int headerEnd = 26; // signature 8, chunk length 4, type 4, width 4, height 4, depth 1, colour 1
+    static const unsigned char sSignature[8] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
+    *why = "PNG: the file cannot be positioned";
     if (signatureBytes < 0 || signatureBytes > 8)
         return false;
     const long start = std::ftell(file);
@@ -41,12 +44,27 @@ static bool sPeekHeader(FILE* file, int signatureBytes, SPngHeaderPeek* peek)
     const std::size_t got = std::fread(bytes + signatureBytes, 1, wanted, file);
     const bool sized = std::fseek(file, 0, SEEK_END) == 0;
     const long end = sized ? std::ftell(file) : -1;
-    if (std::fseek(file, start, SEEK_SET) != 0 || got != wanted || end < start)
+    if (std::fseek(file, start, SEEK_SET) != 0 || end < start)
         return false;
     peek->mFileBytes = std::uint64_t(end - start);
+    // libpng refuses the same files; saying which part is wrong is the point here.
+    if (std::memcmp(bytes + signatureBytes, sSignature + signatureBytes, std::size_t(8 - signatureBytes)) != 0 &&
+        got >= std::size_t(8 - signatureBytes))
+    {
+        *why = "PNG: not a PNG file (its first 8 bytes are not the PNG signature)";
+        return false;
+    }
+    if (got != wanted)
+    {
+        *why = "PNG: the file ends inside its header (" + std::to_string(peek->mFileBytes) + " bytes)";
+        return false;
+    }
     // libpng insists on IHDR, 13 bytes long, as the first chunk; anything else it rejects.
     if (sBigEndian32(bytes + 8) != 13 || std::memcmp(bytes + 12, "IHDR", 4) != 0)
+    {
+        *why = "PNG: the first chunk is not a 13-byte IHDR header";
         return false;
+    }
     peek->mWidth = sBigEndian32(bytes + 16);
     peek->mHeight = sBigEndian32(bytes + 20);
     peek->mDepth = bytes[24];
@@ -80,17 +98,34 @@ static void sReleaseRead(SPngReadState* state)
     state->mPixels = nullptr;
 }
 
+// libpng's error: printed to standard error as libpng's own handler does, and kept
+// as the reason of the failed read before the jump back into read_png.
+static void sReadError(png_structp png, png_const_charp message)
+{
+    auto* state = static_cast<SPngReadState*>(png_get_error_ptr(png));
+    FILE* file = static_cast<FILE*>(png_get_io_ptr(png));
+    std::fprintf(stderr, "libpng error: %s\n", message);
+    if (file != nullptr && std::feof(file) != 0)
+        state->mError = std::string("PNG: the file ends early (libpng: ") + message + ")";
+    else
+        state->mError = std::string("PNG: libpng: ") + message;
+    png_longjmp(png, 1);
+}
+
 void read_png(FILE* file, int signatureBytes, SPngReadState* state)
 {
-    state->mPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    state->mError.clear();
+    state->mPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, sReadError, nullptr);
     if (state->mPng == nullptr)
     {
+        state->mError = "PNG: libpng could not set up a read structure";
         std::fclose(file);
         return;
     }
     state->mInfo = png_create_info_struct(state->mPng);
     if (state->mInfo == nullptr)
     {
+        state->mError = "PNG: libpng could not set up an info structure";
         std::fclose(file);
         sReleaseRead(state);
         return;
@@ -100,14 +135,28 @@ void read_png(FILE* file, int signatureBytes, SPngReadState* state)
     // Deflate packs at most 1032 bytes into one, so a file too short to hold the
     // stated samples is refused here rather than after allocating for them.
     SPngHeaderPeek peek;
-    const int channels = sPeekHeader(file, signatureBytes, &peek) ? sChannels(peek.mColorType) : 0;
+    std::string why;
+    const bool peeked = sPeekHeader(file, signatureBytes, &peek, &why);
+    const int channels = peeked ? sChannels(peek.mColorType) : 0;
     const std::uint64_t blockBytes = std::uint64_t(peek.mWidth) * peek.mHeight * std::uint64_t(channels);
     const std::uint64_t rowTable = std::uint64_t(peek.mHeight) * sizeof(png_bytep);
     const std::uint64_t fileSamples = std::uint64_t(peek.mWidth) * peek.mHeight * std::uint64_t(channels) *
                                       std::uint64_t(peek.mDepth) / 8;
-    if (channels == 0 || blockBytes == 0 || blockBytes + rowTable > CGraflibTga::ETGALIMIT_MAX_BLOCK_BYTES ||
-        fileSamples > peek.mFileBytes * 1100)
+    const std::string size = std::to_string(peek.mWidth) + " x " + std::to_string(peek.mHeight);
+    if (peeked && channels == 0)
+        why = "PNG: colour type " + std::to_string(peek.mColorType) + " is not a PNG colour type";
+    else if (peeked && blockBytes == 0)
+        why = "PNG: the header gives a picture of " + size + " pixels";
+    else if (peeked && blockBytes + rowTable > CGraflibTga::ETGALIMIT_MAX_BLOCK_BYTES)
+        why = "PNG: a picture of " + size + " pixels is larger than this reader holds";
+    else if (peeked && fileSamples > peek.mFileBytes * 1100)
+        why = "PNG: the file ends early (" + std::to_string(peek.mFileBytes) + " bytes cannot hold " + size +
+              " pixels)";
+    else if (peeked)
+        why.clear();
+    if (!why.empty())
     {
+        state->mError = why;
         std::fclose(file);
         sReleaseRead(state);
         return;

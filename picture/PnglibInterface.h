@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include <png.h>
 
@@ -15,13 +16,14 @@ struct SPngReadState
     png_infop mInfo = nullptr;       // info structure; after a read: size, channels, rows
     unsigned char* mPixels = nullptr; // the decoded block (array new), rows top to bottom
     png_bytep* mRows = nullptr;      // row pointers into mPixels (array new)
+    std::string mError;              // after a failed read: which check or libpng message refused the file
 };
 
 // Optional progress hook, called with 1 after a whole file was decoded; null unless a user sets it.
 extern void (*PngStatusFunction)(int); // NOLINT(readability-identifier-naming): the adapter's public name
 
 // Decodes the whole file into libpng's memory (8 bits per sample), then closes the file.
-// On any failure both handles of state are null afterwards.
+// On any failure both handles of state are null afterwards and state->mError says why.
 void read_png(FILE* file, int signatureBytes, SPngReadState* state);
 // Releases both libpng structures of state, the row pointers and any pixels not taken.
 void finish_read(SPngReadState* state);
