@@ -198,30 +198,17 @@ void finish_read(SPngReadState* state)
     sReleaseRead(state);
 }
 
-// Common writer: rows of width x pixelBytes bytes, one transform mask.
-static int sWrite(const char* name, int width, int height, void* data, int pixelBytes, int depth, int colorType,
-                  int transforms)
+int write_pngRows(const char* name, const SPngWriteFormat& format, png_bytep* rows)
 {
-    if (name == nullptr || data == nullptr || width <= 0 || height <= 0)
+    if (name == nullptr || rows == nullptr || format.mWidth <= 0 || format.mHeight <= 0)
         return 0;
     FILE* file = std::fopen(name, "wb");
     if (file == nullptr)
         return 0;
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(pixelBytes);
-    auto** rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<std::size_t>(height)));
-    if (rows == nullptr)
-    {
-        std::fclose(file);
-        return 0;
-    }
-    for (int i = 0; i < height; ++i)
-        rows[i] = static_cast<png_bytep>(data) + static_cast<std::size_t>(i) * rowBytes;
-
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr)
     {
         std::fclose(file);
-        std::free(rows);
         return 0;
     }
     png_infop info = png_create_info_struct(png);
@@ -229,24 +216,49 @@ static int sWrite(const char* name, int width, int height, void* data, int pixel
     {
         std::fclose(file);
         png_destroy_write_struct(&png, nullptr);
-        std::free(rows);
         return 0;
     }
     if (setjmp(png_jmpbuf(png)))
     {
         std::fclose(file);
         png_destroy_write_struct(&png, &info);
-        std::free(rows);
         return 0;
     }
     png_set_rows(png, info, rows);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth, colorType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(format.mWidth), static_cast<png_uint_32>(format.mHeight),
+                 format.mDepth, format.mColorType, format.mInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (format.mPalette != nullptr)
+        png_set_PLTE(png, info, format.mPalette, format.mPaletteSize);
+    if (format.mPaletteAlpha != nullptr || format.mTransparent != nullptr)
+        png_set_tRNS(png, info, format.mPaletteAlpha, format.mPaletteAlphaSize, format.mTransparent);
     png_init_io(png, file);
-    png_write_png(png, info, transforms, nullptr);
+    png_write_png(png, info, format.mTransforms, nullptr);
     png_destroy_write_struct(&png, &info);
-    std::free(rows);
     return std::fclose(file) == 0 ? 1 : 0;
+}
+
+// Whole-picture writers: rows of width x pixelBytes bytes, one after the other in data.
+static int sWrite(const char* name, int width, int height, void* data, int pixelBytes, int depth, int colorType,
+                  int transforms)
+{
+    if (name == nullptr || data == nullptr || width <= 0 || height <= 0)
+        return 0;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(pixelBytes);
+    auto** rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<std::size_t>(height)));
+    if (rows == nullptr)
+        return 0;
+    for (int i = 0; i < height; ++i)
+        rows[i] = static_cast<png_bytep>(data) + static_cast<std::size_t>(i) * rowBytes;
+    SPngWriteFormat format;
+    format.mWidth = width;
+    format.mHeight = height;
+    format.mDepth = depth;
+    format.mColorType = colorType;
+    format.mTransforms = transforms;
+    const int result = write_pngRows(name, format, rows);
+    std::free(rows);
+    return result;
 }
 
 int write_png(const char* name, int width, int height, void* data)

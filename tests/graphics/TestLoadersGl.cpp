@@ -11,7 +11,6 @@
 #include "tests/graphics/GlWindow.h"
 #include "tests/graphics/PictureFiles.h"
 
-using picturefiles::CTempDir;
 using picturefiles::Pattern;
 using picturefiles::TgaBytes;
 using picturefiles::WriteBytes;
@@ -97,7 +96,7 @@ TEST_F(CLoaderTest, ColourPlusAlphaFailuresLeaveNoNewTexture)
     ASSERT_TRUE(WritePng(zeroPath, 8, 4, PNG_COLOR_TYPE_GRAY, std::vector<unsigned char>(32, 0)));
     ASSERT_TRUE(WritePng(smallPath, 8, 3, PNG_COLOR_TYPE_GRAY, Pattern(8, 3, 1, 5)));
     ASSERT_TRUE(WritePng(rgbaPath, 8, 4, PNG_COLOR_TYPE_RGBA, Pattern(8, 4, 4)));
-    const std::string missing = dir.mPath + "/missing.png";
+    const std::string missing = dir.File("missing.png");
 
     struct SCase
     {
@@ -189,7 +188,7 @@ TEST_F(CLoaderTest, ShadowMapIsAlphaOnly)
     // A colour picture is no alpha map; an unknown type has no reader.
     std::string rgbPath = dir.File("colour.png");
     ASSERT_TRUE(WritePng(rgbPath, 6, 5, PNG_COLOR_TYPE_RGB, Pattern(6, 5, 3)));
-    std::string unknown = dir.mPath + "/shadow.raw";
+    std::string unknown = dir.File("shadow.raw");
     for (std::string* p : {&rgbPath, &unknown})
     {
         CGL_Texture other;

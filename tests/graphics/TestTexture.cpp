@@ -13,7 +13,6 @@
 #include "picture/CGraflibTga.h"
 #include "tests/graphics/PictureFiles.h"
 
-using picturefiles::CTempDir;
 using picturefiles::WriteBytes;
 
 namespace
@@ -139,7 +138,7 @@ TEST(TextureDeathTest, UnreadablePictureEndsTheProgramWithItsName)
     ASSERT_TRUE(WriteBytes(garbage, std::vector<unsigned char>(64, 0x5A)));
     const std::string truncated = dir.File("truncated.tga");
     ASSERT_TRUE(WriteBytes(truncated, std::vector<unsigned char>{0, 0, 2}));
-    const std::string paths[] = {dir.mPath + "/gameover.png", garbage, dir.mPath + "/missing.tga", truncated};
+    const std::string paths[] = {dir.File("gameover.png"), garbage, dir.File("missing.tga"), truncated};
     for (const std::string& path : paths)
     {
         const std::string pattern = "\\*\\*\\*\\*\\* Datei nicht gefunden: " + path;
@@ -217,7 +216,7 @@ TEST(TextureDeathTest, UnreadablePictureSaysWhyOnTheNextLine)
 TEST(TextureDeathTest, UnreadableTransparentPictureEndsTheProgram)
 {
     CTempDir dir;
-    const std::string missing = dir.mPath + "/missing.png";
+    const std::string missing = dir.File("missing.png");
     EXPECT_EXIT(
         {
             CGL_Texture texture;

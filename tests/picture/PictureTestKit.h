@@ -8,32 +8,7 @@
 #include <vector>
 
 #include "picture/CGraflib.h"
-
-// A private directory under the system's temp dir, removed with its files.
-class CTempDir
-{
-public:
-    CTempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorix-picture-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()) != nullptr)
-            mPath = buffer.data();
-    }
-    ~CTempDir()
-    {
-        std::error_code ignored;
-        if (!mPath.empty())
-            std::filesystem::remove_all(mPath, ignored);
-    }
-    CTempDir(const CTempDir&) = delete;
-    CTempDir& operator=(const CTempDir&) = delete;
-
-    std::string File(const std::string& name) const { return mPath + "/" + name; }
-
-    std::string mPath;
-};
+#include "tests/common/TempDir.h"
 
 inline void WriteBinary(const std::string& name, const std::vector<unsigned char>& bytes)
 {

@@ -13,7 +13,7 @@
 #include "picture/CGraflibTga.h"
 #include "support/CFileIO.h"
 #include "tests/picture/PictureTestKit.h"
-#include "tests/picture/PngTestWriter.h"
+#include "tests/common/PngTestWriter.h"
 
 using Bytes = std::vector<unsigned char>;
 
