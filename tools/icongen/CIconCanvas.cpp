@@ -1,9 +1,11 @@
 #include "tools/icongen/CIconCanvas.h"
 
-#include <png.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include "picture/PnglibInterface.h"
 
 static const int sMaxSide = 4096;
 
@@ -142,17 +144,10 @@ std::vector<std::uint8_t> CIconCanvas::GetRgba8() const
 
 bool CIconCanvas::WritePng(const std::string& path, std::string* error) const
 {
-    const std::vector<std::uint8_t> bytes = GetRgba8();
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(mWidth);
-    image.height = static_cast<png_uint_32>(mHeight);
-    image.format = PNG_FORMAT_RGBA;
-    if (png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) == 0)
-    {
-        *error = image.message;
-        png_image_free(&image);
-        return false;
-    }
-    return true;
+    std::vector<std::uint8_t> bytes = GetRgba8();
+    errno = 0;
+    if (write_pngRgba(path.c_str(), mWidth, mHeight, bytes.data()) == 1)
+        return true;
+    *error = errno != 0 ? std::strerror(errno) : "the PNG writer failed";
+    return false;
 }
