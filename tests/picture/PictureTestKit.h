@@ -52,6 +52,17 @@ inline void Release(CGraflib& picture)
     picture.mPalette = nullptr;
 }
 
+// An 18-byte header as the format lays it out.
+inline std::vector<unsigned char> TgaHeader(int type, int width, int height, int bits, int descriptor, int mapType = 0,
+                                            int idLength = 0, int mapFirst = 0, int mapLength = 0, int mapBits = 0)
+{
+    const auto byte = [](int value) { return static_cast<unsigned char>(value & 0xFF); };
+    return {byte(idLength), byte(mapType), byte(type),
+            byte(mapFirst), byte(mapFirst >> 8), byte(mapLength), byte(mapLength >> 8), byte(mapBits),
+            0, 0, 0, 0, // origin
+            byte(width), byte(width >> 8), byte(height), byte(height >> 8), byte(bits), byte(descriptor)};
+}
+
 // Deterministic pseudo-random bytes for test pictures.
 inline std::vector<unsigned char> NoiseBytes(std::size_t count, unsigned seed)
 {

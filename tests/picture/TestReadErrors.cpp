@@ -149,27 +149,10 @@ TEST_F(CReadErrors, AGoodReadClearsTheReason)
     Release(tga);
 }
 
-// An 18-byte TGA header.
+// A top-row-first header with an optional colour table.
 static Bytes sTgaHead(int type, int width, int height, int bits, int mapType = 0, int mapLength = 0, int mapBits = 0)
 {
-    return Bytes{0,
-                 static_cast<unsigned char>(mapType),
-                 static_cast<unsigned char>(type),
-                 0,
-                 0,
-                 static_cast<unsigned char>(mapLength & 0xFF),
-                 static_cast<unsigned char>(mapLength >> 8),
-                 static_cast<unsigned char>(mapBits),
-                 0,
-                 0,
-                 0,
-                 0,
-                 static_cast<unsigned char>(width & 0xFF),
-                 static_cast<unsigned char>(width >> 8),
-                 static_cast<unsigned char>(height & 0xFF),
-                 static_cast<unsigned char>(height >> 8),
-                 static_cast<unsigned char>(bits),
-                 0x20};
+    return TgaHeader(type, width, height, bits, 0x20, mapType, 0, 0, mapLength, mapBits);
 }
 
 static Bytes sWith(Bytes head, std::size_t extra, unsigned char value)

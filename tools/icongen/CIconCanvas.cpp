@@ -6,21 +6,9 @@
 #include <cstring>
 
 #include "picture/PnglibInterface.h"
+#include "tools/common/SegmentDistance.h"
 
 static const int sMaxSide = 4096;
-
-static double sSegmentDistance(double px, double py, const SCanvasPoint& a, const SCanvasPoint& b)
-{
-    const double dx = b.mX - a.mX;
-    const double dy = b.mY - a.mY;
-    const double lengthSquared = dx * dx + dy * dy;
-    double t = 0.0;
-    if (lengthSquared > 0.0)
-        t = std::clamp(((px - a.mX) * dx + (py - a.mY) * dy) / lengthSquared, 0.0, 1.0);
-    const double ex = px - (a.mX + t * dx);
-    const double ey = py - (a.mY + t * dy);
-    return std::sqrt(ex * ex + ey * ey);
-}
 
 // Coverage of a pixel whose centre lies distance inside (negative) or outside the edge.
 static float sCoverage(double distanceOutside)
@@ -92,9 +80,9 @@ void CIconCanvas::StrokePolyline(const std::vector<SCanvasPoint>& points, double
     {
         for (int x = x0; x < x1; ++x)
         {
-            double nearest = sSegmentDistance(x + 0.5, y + 0.5, points[0], points[0]);
+            double nearest = SegmentDistance(x + 0.5, y + 0.5, points[0], points[0]);
             for (std::size_t i = 1; i < points.size(); ++i)
-                nearest = std::min(nearest, sSegmentDistance(x + 0.5, y + 0.5, points[i - 1], points[i]));
+                nearest = std::min(nearest, SegmentDistance(x + 0.5, y + 0.5, points[i - 1], points[i]));
             mCoverage[static_cast<std::size_t>(y) * mWidth + x] = sCoverage(nearest - half);
         }
     }
