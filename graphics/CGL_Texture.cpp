@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "picture/CGraflib.h"
-#include "picture/CGraflibPng.h"
-#include "picture/CGraflibTga.h"
 #include "support/CException.h"
 #include "support/CFileIO.h"
 #include "support/GlobalDebug.h"
@@ -29,16 +27,6 @@ STextureParams* GetStandardParams(STextureParams* params)
 {
     static STextureParams stdtp; // NOLINT(readability-identifier-naming): the shared default record's own name
     return params != nullptr ? params : &stdtp;
-}
-
-// A new reader with zeroed picture fields for a PNG or TGA type, else null.
-static CGraflib* sNewReader(int type)
-{
-    if (type == EFILETYPE_PNG)
-        return new CGraflibPng();
-    if (type == EFILETYPE_TGA)
-        return new CGraflibTga();
-    return nullptr;
 }
 
 // Frees the picture's blocks and the reader itself.
@@ -86,7 +74,7 @@ bool CGL_Texture::LoadTexture(const char* path, STextureParams* params)
     const int type = names.GuessFileFormat(path);
     if (type == EFILETYPE_PNG)
         GlobalDebug("EFILETYPE_PNG START", 2);
-    CGraflib* picture = sNewReader(type);
+    CGraflib* picture = CGraflib::NewReader(type);
     if (type == EFILETYPE_PNG)
         GlobalDebug("EFILETYPE_PNG OK", 2);
     if (picture == nullptr)
@@ -198,7 +186,7 @@ CGraflib* CGL_Texture::CreateGraflibObject(const char* path, int* type)
 {
     CFileIO names;
     int found = names.GuessFileFormat(path);
-    CGraflib* picture = sNewReader(found);
+    CGraflib* picture = CGraflib::NewReader(found);
     if (picture == nullptr)
     {
         std::stringstream text;
@@ -283,7 +271,7 @@ int CGL_Texture::LoadTransparentTexture(const char* path, STextureParams* params
     STextureParams* tp = GetStandardParams(params);
     CFileIO names;
     const int type = names.GuessFileFormat(path);
-    CGraflib* picture = sNewReader(type);
+    CGraflib* picture = CGraflib::NewReader(type);
     std::stringstream report;
     report << "LoadTransparentTexture" << "Texture not known: " << path;
     if (picture == nullptr)
@@ -337,13 +325,13 @@ int CGL_Texture::LoadTransparentTexture(const char* path, int type, int alphaTyp
     int result = 1;
     try
     {
-        picture = sNewReader(type);
+        picture = CGraflib::NewReader(type);
         if (picture == nullptr || !sReadPicture(picture, path, info))
             throw CException(0, sColourMissingText);
         picture->CopyBlockIfAt(info != nullptr ? info->mBuffer : nullptr);
         if (withAlpha)
         {
-            alpha = sNewReader(alphaType);
+            alpha = CGraflib::NewReader(alphaType);
             if (alpha == nullptr || !sReadPicture(alpha, path, alphaInfo))
                 throw CException(0, sAlphaMissingText);
             alpha->CopyBlockIfAt(alphaInfo != nullptr ? alphaInfo->mBuffer : nullptr);

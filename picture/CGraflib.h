@@ -36,6 +36,10 @@ public:
     // deleting a reader through this class is well defined.
     virtual ~CGraflib() = default;
 
+    // A new, empty reader (all picture fields zero) for a file type of CFileIO::GuessFileFormat:
+    // EFILETYPE_PNG or EFILETYPE_TGA; null for any other type. The caller deletes it.
+    static CGraflib* NewReader(int fileType);
+
     // Why the latest Read failed, in words: the check that refused the file, or the
     // system's error for a file that cannot be opened. Empty after a good read.
     const std::string& GetReadError() const;
