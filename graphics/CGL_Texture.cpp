@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "picture/CGraflib.h"
-#include "picture/CGraflibPng.h"
-#include "picture/CGraflibTga.h"
 #include "support/CException.h"
 #include "support/CFileIO.h"
 #include "support/GlobalDebug.h"
@@ -31,29 +29,17 @@ STextureParams* GetStandardParams(STextureParams* params)
     return params != nullptr ? params : &stdtp;
 }
 
-// A new reader with zeroed picture fields for a PNG or TGA type, else null.
-static CGraflib* sNewReader(int type)
-{
-    if (type == EFILETYPE_PNG)
-        return new CGraflibPng();
-    if (type == EFILETYPE_TGA)
-        return new CGraflibTga();
-    return nullptr;
-}
-
 // Frees the picture's blocks and the reader itself.
 static void sFreePicture(CGraflib* picture)
 {
     if (picture == nullptr)
         return;
-    delete[] picture->mData;
-    delete[] picture->mPalette;
-    picture->mData = nullptr;
-    picture->mPalette = nullptr;
+    picture->FreeBlocks();
     delete picture;
 }
 
 // Reads a picture and checks that it holds pixels; the PNG reader's exception counts as failure.
+// The picture's GetReadError says why it failed.
 static bool sReadPicture(CGraflib* picture, const char* path, SFileReadInfo* info)
 {
     bool ok = false;
@@ -68,87 +54,11 @@ static bool sReadPicture(CGraflib* picture, const char* path, SFileReadInfo* inf
     return ok && picture->mData != nullptr && picture->mWidth > 0 && picture->mHeight > 0;
 }
 
-// A picture read into a buffer that the caller supplied gets its own copy, so that the
-// conversions that replace the block, and the final release, never free the caller's memory.
-static void sDetachCallerBuffer(CGraflib* picture, const SFileReadInfo* info)
+// The reason a picture could not be read, as the line after a fatal message.
+static void sPrintReadError(const CGraflib* picture)
 {
-    if (info == nullptr || info->mBuffer == nullptr || picture->mData != info->mBuffer)
-        return;
-    const std::size_t bytes = static_cast<std::size_t>(picture->mWidth) * picture->mHeight * (picture->mBits / 8);
-    unsigned char* own = new unsigned char[bytes];
-    std::memcpy(own, picture->mData, bytes);
-    picture->mData = own;
-}
-
-// glTexImage2D of tightly packed rows: the unpack alignment is 1 for the upload and restored after.
-static void sUpload(GLint internalFormat, GLenum format, int width, int height, const void* pixels)
-{
-    GLint alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-}
-
-// Turns an 8- or 16-bit picture into 24 or 32 bits for the main loader: grey (or a TGA
-// colour table) to RGB, PNG grey+alpha to RGBA, TGA 5-5-5 words to RGB. False for other depths.
-static bool sWidenPicture(CGraflib* picture, int type)
-{
-    if (picture->mBits == 24 || picture->mBits == 32)
-        return true;
-    const std::size_t count = static_cast<std::size_t>(picture->mWidth) * picture->mHeight;
-    const unsigned char* src = picture->mData;
-    unsigned char* out = nullptr;
-    int bits = 24;
-    if (picture->mBits == 8)
-    {
-        out = new unsigned char[count * 3];
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            unsigned char* px = out + 3 * i;
-            if (picture->mPalette != nullptr)
-            {
-                // The colour table holds blue, green, red.
-                const unsigned char* entry = picture->mPalette + 3 * src[i];
-                px[0] = entry[2];
-                px[1] = entry[1];
-                px[2] = entry[0];
-            }
-            else
-            {
-                px[0] = px[1] = px[2] = src[i];
-            }
-        }
-    }
-    else if (picture->mBits == 16 && type == EFILETYPE_PNG)
-    {
-        bits = 32;
-        out = new unsigned char[count * 4];
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            out[4 * i] = out[4 * i + 1] = out[4 * i + 2] = src[2 * i];
-            out[4 * i + 3] = src[2 * i + 1];
-        }
-    }
-    else if (picture->mBits == 16)
-    {
-        out = new unsigned char[count * 3];
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            const unsigned word = static_cast<unsigned>(src[2 * i]) | (static_cast<unsigned>(src[2 * i + 1]) << 8);
-            const unsigned channels[3] = {(word >> 10) & 31u, (word >> 5) & 31u, word & 31u};
-            for (int c = 0; c < 3; ++c)
-                out[3 * i + c] = static_cast<unsigned char>((channels[c] << 3) | (channels[c] >> 2));
-        }
-    }
-    else
-    {
-        return false;
-    }
-    delete[] picture->mData;
-    picture->mData = out;
-    picture->mBits = bits;
-    return true;
+    const std::string& why = picture->GetReadError();
+    std::cout << "***** " << (why.empty() ? "the picture holds no pixels" : why) << std::endl;
 }
 
 bool CGL_Texture::LoadTexture(const char* path, STextureParams* params)
@@ -164,7 +74,7 @@ bool CGL_Texture::LoadTexture(const char* path, STextureParams* params)
     const int type = names.GuessFileFormat(path);
     if (type == EFILETYPE_PNG)
         GlobalDebug("EFILETYPE_PNG START", 2);
-    CGraflib* picture = sNewReader(type);
+    CGraflib* picture = CGraflib::NewReader(type);
     if (type == EFILETYPE_PNG)
         GlobalDebug("EFILETYPE_PNG OK", 2);
     if (picture == nullptr)
@@ -180,6 +90,7 @@ bool CGL_Texture::LoadTexture(const char* path, STextureParams* params)
     if (!sReadPicture(picture, path, nullptr))
     {
         std::cout << "***** Datei nicht gefunden: " << path << std::endl;
+        sPrintReadError(picture);
         sFreePicture(picture);
         mHandle = 0;
         std::exit(1);
@@ -189,7 +100,7 @@ bool CGL_Texture::LoadTexture(const char* path, STextureParams* params)
     info << "Graflib->mBits=" << picture->mBits << "\nW=" << picture->mWidth << " H=" << picture->mHeight;
     GlobalDebug(info, 10);
 
-    if (!sWidenPicture(picture, type))
+    if (!picture->WidenToTrueColour(type))
     {
         std::stringstream text;
         text << "LoadTexture" << ": Unbekanntes Grafikformat: " << path;
@@ -197,14 +108,10 @@ bool CGL_Texture::LoadTexture(const char* path, STextureParams* params)
         sFreePicture(picture);
         return false;
     }
-    GLenum format = GL_RGB;
     if (picture->mBits == 32)
-    {
-        format = GL_RGBA;
         GlobalDebug("Format=GL_RGBA", 10);
-    }
 
-    CreateFromPicture(picture, tp, format);
+    UploadPicture(picture, tp);
     std::stringstream handle;
     handle << "CGL_Texture::LoadTexture Texure handle=" << mHandle;
     GlobalDebug(handle, 10);
@@ -221,27 +128,50 @@ bool CGL_Texture::LoadTexture(CGraflib* picture, STextureParams* params)
     if (picture->mData == nullptr || picture->mWidth <= 0 || picture->mHeight <= 0 ||
         (picture->mBits != 24 && picture->mBits != 32))
         return false;
-    CreateFromPicture(picture, tp, picture->mBits == 32 ? GL_RGBA : GL_RGB);
+    UploadPicture(picture, tp);
     return true;
 }
 
-void CGL_Texture::CreateFromPicture(const CGraflib* picture, const STextureParams* tp, GLenum format)
+void CGL_Texture::UploadPicture(const CGraflib* picture, const STextureParams* tp)
 {
+    const GLenum format = picture->mBits == 32 ? GL_RGBA : GL_RGB;
+    Upload({picture->mData, picture->mWidth, picture->mHeight, picture->mBits, static_cast<GLint>(format), format,
+            false, false},
+           tp);
+}
+
+void CGL_Texture::Upload(const SUploadSpec& spec, const STextureParams* tp)
+{
+    DeleteTexture();
     glGenTextures(1, &mHandle);
     GlobalShowOpenGLError("LoadTexture");
     glBindTexture(GL_TEXTURE_2D, mHandle);
     GlobalShowOpenGLError("LoadTexture");
-    if (!tp->mNoUpload)
+    if (spec.mIgnoreNoUpload || !tp->mNoUpload)
     {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tp->mMagFilter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tp->mMinFilter);
+        if (spec.mMinFilterFirst)
+        {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tp->mMinFilter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tp->mMagFilter);
+        }
+        else
+        {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tp->mMagFilter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tp->mMinFilter);
+        }
         SetClampMode();
         SetAnisotropy();
-        sUpload(static_cast<GLint>(format), format, picture->mWidth, picture->mHeight, picture->mData);
+        // Rows are tightly packed: the unpack alignment is 1 for the upload and restored after.
+        GLint alignment = 4;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, spec.mInternalFormat, spec.mWidth, spec.mHeight, 0, spec.mFormat,
+                     GL_UNSIGNED_BYTE, spec.mPixels);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     }
-    mSizeX = picture->mWidth;
-    mSizeY = picture->mHeight;
-    mBits = picture->mBits;
+    mSizeX = spec.mWidth;
+    mSizeY = spec.mHeight;
+    mBits = spec.mBits;
 }
 
 void CGL_Texture::DeleteTexture()
@@ -256,7 +186,7 @@ CGraflib* CGL_Texture::CreateGraflibObject(const char* path, int* type)
 {
     CFileIO names;
     int found = names.GuessFileFormat(path);
-    CGraflib* picture = sNewReader(found);
+    CGraflib* picture = CGraflib::NewReader(found);
     if (picture == nullptr)
     {
         std::stringstream text;
@@ -283,15 +213,6 @@ void CGL_Texture::SetAnisotropy()
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, largest);
 }
 
-// The filters, clamping and anisotropy that every upload shares, in the main loader's order.
-static void sSharedSetUp(CGL_Texture* texture, const STextureParams* tp)
-{
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tp->mMagFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tp->mMinFilter);
-    texture->SetClampMode();
-    texture->SetAnisotropy();
-}
-
 int CGL_Texture::LoadTexture(const char* path, const char* alphaPath, STextureParams* params)
 {
     GlobalDebug("CGL_Texture::LoadTexture Alpha START File=", path, 10);
@@ -309,7 +230,7 @@ int CGL_Texture::LoadTexture(const char* path, const char* alphaPath, STexturePa
         {
             if (alpha == nullptr || !sReadPicture(alpha, alphaPath, nullptr))
                 throw CException(0, alphaPath);
-            if (!TestAlpha(alpha))
+            if (!alpha->HasNonZeroByte())
                 throw CException(1, nullptr);
             // InterleaveAlpha wants 24 + 8 bits of one size; say which side is wrong.
             if (picture->mBits != 24)
@@ -323,20 +244,9 @@ int CGL_Texture::LoadTexture(const char* path, const char* alphaPath, STexturePa
         {
             throw CException(0, path);
         }
-        DeleteTexture();
         if (tp->mYflip)
             picture->Yflip();
-        const GLenum format = alphaPath != nullptr ? GL_RGBA : GL_RGB;
-        glGenTextures(1, &mHandle);
-        glBindTexture(GL_TEXTURE_2D, mHandle);
-        if (!tp->mNoUpload)
-        {
-            sSharedSetUp(this, tp);
-            sUpload(static_cast<GLint>(format), format, picture->mWidth, picture->mHeight, picture->mData);
-        }
-        mSizeX = picture->mWidth;
-        mSizeY = picture->mHeight;
-        mBits = alphaPath != nullptr ? 32 : 24;
+        UploadPicture(picture, tp);
     }
     catch (const CException& e)
     {
@@ -361,7 +271,7 @@ int CGL_Texture::LoadTransparentTexture(const char* path, STextureParams* params
     STextureParams* tp = GetStandardParams(params);
     CFileIO names;
     const int type = names.GuessFileFormat(path);
-    CGraflib* picture = sNewReader(type);
+    CGraflib* picture = CGraflib::NewReader(type);
     std::stringstream report;
     report << "LoadTransparentTexture" << "Texture not known: " << path;
     if (picture == nullptr)
@@ -373,10 +283,10 @@ int CGL_Texture::LoadTransparentTexture(const char* path, STextureParams* params
     if (!sReadPicture(picture, path, nullptr))
     {
         GlobalShowError(report);
+        sPrintReadError(picture);
         sFreePicture(picture);
         std::exit(1);
     }
-    mBits = picture->mBits;
     GLint internalFormat = GL_RGB;
     GLenum format = GL_RGB;
     if (picture->mBits == 32)
@@ -399,35 +309,10 @@ int CGL_Texture::LoadTransparentTexture(const char* path, STextureParams* params
     }
     if (tp->mYflip)
         picture->Yflip();
-    glGenTextures(1, &mHandle);
-    glBindTexture(GL_TEXTURE_2D, mHandle);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tp->mMinFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tp->mMagFilter);
-    SetClampMode();
-    SetAnisotropy();
-    sUpload(internalFormat, format, picture->mWidth, picture->mHeight, picture->mData);
-    mSizeX = picture->mWidth;
-    mSizeY = picture->mHeight;
+    Upload({picture->mData, picture->mWidth, picture->mHeight, picture->mBits, internalFormat, format, true, true},
+           tp);
     sFreePicture(picture);
     return 1;
-}
-
-// Halves a 24- or 32-bit picture in both directions, row pair by row pair; an odd last row or column is dropped.
-static void sHalvePicture(CGraflib* picture)
-{
-    const int bytes = picture->mBits / 8;
-    const int newWidth = picture->mWidth / 2;
-    const int newHeight = picture->mHeight / 2;
-    const std::size_t sourceRow = static_cast<std::size_t>(picture->mWidth) * bytes;
-    const std::size_t targetRow = static_cast<std::size_t>(newWidth) * bytes;
-    unsigned char* out = new unsigned char[targetRow * newHeight];
-    for (int row = 0; row < newHeight; ++row)
-        picture->DownScaleLine2(picture->mData + 2 * row * sourceRow, out + row * targetRow,
-                                static_cast<int>(sourceRow));
-    delete[] picture->mData;
-    picture->mData = out;
-    picture->mWidth = newWidth;
-    picture->mHeight = newHeight;
 }
 
 int CGL_Texture::LoadTransparentTexture(const char* path, int type, int alphaType, SFileReadInfo* info,
@@ -440,17 +325,17 @@ int CGL_Texture::LoadTransparentTexture(const char* path, int type, int alphaTyp
     int result = 1;
     try
     {
-        picture = sNewReader(type);
+        picture = CGraflib::NewReader(type);
         if (picture == nullptr || !sReadPicture(picture, path, info))
             throw CException(0, sColourMissingText);
-        sDetachCallerBuffer(picture, info);
+        picture->CopyBlockIfAt(info != nullptr ? info->mBuffer : nullptr);
         if (withAlpha)
         {
-            alpha = sNewReader(alphaType);
+            alpha = CGraflib::NewReader(alphaType);
             if (alpha == nullptr || !sReadPicture(alpha, path, alphaInfo))
                 throw CException(0, sAlphaMissingText);
-            sDetachCallerBuffer(alpha, alphaInfo);
-            if (!TestAlpha(alpha))
+            alpha->CopyBlockIfAt(alphaInfo != nullptr ? alphaInfo->mBuffer : nullptr);
+            if (!alpha->HasNonZeroByte())
                 throw CException(1, nullptr);
             if (alpha->mWidth != picture->mWidth || alpha->mHeight != picture->mHeight)
                 throw CException(0, sSizeMismatchText);
@@ -461,20 +346,9 @@ int CGL_Texture::LoadTransparentTexture(const char* path, int type, int alphaTyp
         {
             throw CException(0, sDepthText);
         }
-        if (tp->mDownScale > 0 && picture->mWidth >= tp->mDownScale && picture->mWidth >= 2 && picture->mHeight >= 2)
-            sHalvePicture(picture);
-        DeleteTexture();
-        const GLenum format = withAlpha ? GL_RGBA : GL_RGB;
-        glGenTextures(1, &mHandle);
-        glBindTexture(GL_TEXTURE_2D, mHandle);
-        if (!tp->mNoUpload)
-        {
-            sSharedSetUp(this, tp);
-            sUpload(static_cast<GLint>(format), format, picture->mWidth, picture->mHeight, picture->mData);
-        }
-        mSizeX = picture->mWidth;
-        mSizeY = picture->mHeight;
-        mBits = withAlpha ? 32 : 24;
+        if (tp->mDownScale > 0 && picture->mWidth >= tp->mDownScale)
+            picture->HalveInPlace();
+        UploadPicture(picture, tp);
     }
     catch (const CException& e)
     {
@@ -502,13 +376,7 @@ bool CGL_Texture::LoadShadowMap(char* path, STextureParams* params)
         sFreePicture(picture);
         return false;
     }
-    mSizeX = picture->mWidth;
-    mSizeY = picture->mHeight;
-    glGenTextures(1, &mHandle);
-    glBindTexture(GL_TEXTURE_2D, mHandle);
-    sSharedSetUp(this, tp);
-    sUpload(GL_ALPHA8, GL_ALPHA, mSizeX, mSizeY, picture->mData);
-    mBits = 8;
+    Upload({picture->mData, picture->mWidth, picture->mHeight, 8, GL_ALPHA8, GL_ALPHA, true, false}, tp);
     sFreePicture(picture);
     return true;
 }
@@ -517,17 +385,7 @@ bool CGL_Texture::SetTexture(void* pixels, int width, int height, STextureParams
 {
     if (pixels == nullptr || width <= 0 || height <= 0)
         return false;
-    STextureParams* tp = GetStandardParams(params);
-    glGenTextures(1, &mHandle);
-    glBindTexture(GL_TEXTURE_2D, mHandle);
-    if (!tp->mNoUpload)
-    {
-        sSharedSetUp(this, tp);
-        sUpload(GL_RGB, GL_RGB, width, height, pixels);
-    }
-    mSizeX = width;
-    mSizeY = height;
-    mBits = 24;
+    Upload({pixels, width, height, 24, GL_RGB, GL_RGB, false, false}, GetStandardParams(params));
     return true;
 }
 
@@ -553,13 +411,7 @@ void CGL_Texture::CreateEmptyTexture(int width, int height, int bytesPerPixel, S
         bits = 32;
     }
     const std::vector<unsigned char> zeros(static_cast<std::size_t>(width) * height * bytesPerPixel, 0);
-    glGenTextures(1, &mHandle);
-    glBindTexture(GL_TEXTURE_2D, mHandle);
-    sSharedSetUp(this, tp);
-    sUpload(static_cast<GLint>(format), format, width, height, zeros.data());
-    mSizeX = width;
-    mSizeY = height;
-    mBits = bits;
+    Upload({zeros.data(), width, height, bits, static_cast<GLint>(format), format, true, false}, tp);
 }
 
 void CGL_Texture::ReplaceTexture(CRectT<int>* rect, void* pixels)
@@ -593,36 +445,10 @@ void CGL_Texture::SetColor(CRectT<int>* rect, void* color)
 
 bool CGL_Texture::TestAlpha(CGraflib* picture)
 {
-    if (picture == nullptr || picture->mData == nullptr)
-        return false;
-    const std::size_t count = static_cast<std::size_t>(picture->mWidth) * picture->mHeight;
-    for (std::size_t i = 0; i < count; ++i)
-        if (picture->mData[i] != 0)
-            return true;
-    return false;
+    return picture != nullptr && picture->HasNonZeroByte();
 }
 
 unsigned char* CGL_Texture::ConvertPixelARGB32(CPixel* pixels, int bits, unsigned char* alpha, int count)
 {
-    unsigned char* source = reinterpret_cast<unsigned char*>(pixels);
-    unsigned char* result = nullptr;
-    if (bits == 24)
-    {
-        result = new unsigned char[static_cast<std::size_t>(count > 0 ? count : 0) * 4];
-        for (int i = 0; i < count; ++i)
-        {
-            result[4 * i] = source[3 * i + 2];
-            result[4 * i + 1] = source[3 * i + 1];
-            result[4 * i + 2] = source[3 * i];
-            result[4 * i + 3] = alpha[i];
-        }
-        delete[] source;
-    }
-    else
-    {
-        for (int i = 0; i < count; ++i)
-            source[4 * i + 3] = alpha[i];
-    }
-    delete[] alpha;
-    return result;
+    return CGraflib::JoinAlpha(reinterpret_cast<unsigned char*>(pixels), bits, alpha, count);
 }

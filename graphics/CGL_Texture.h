@@ -29,14 +29,17 @@ public:
 };
 
 // One OpenGL 2D texture made from a picture file or memory: its name, size and depth.
-// The picture's top row becomes texture row t = 0. The name goes back to OpenGL only
-// through DeleteTexture. Every loader needs a current OpenGL context.
+// The picture's top row becomes texture row t = 0. Every loader that makes a texture
+// gives the name it held before back to OpenGL first; otherwise names go back only
+// through DeleteTexture. Every loader needs a current OpenGL context. The pixels are
+// prepared by the picture library; all loaders hand them to one upload routine.
 class CGL_Texture // NOLINT(readability-identifier-naming): the texture class's established name
 {
 public:
-    // Loads a PNG or TGA file as an RGB or RGBA texture. An unreadable file ends the
-    // process (status 0) after "***** Datei nicht gefunden: "; a file type without a
-    // reader is reported and gives false with no texture (mHandle 0).
+    // Loads a PNG or TGA file as an RGB or RGBA texture (8- and 16-bit pictures widened).
+    // An unreadable file ends the process with status 1 after "***** Datei nicht gefunden: "
+    // and the path, and a second line "***** " with the reader's reason; a file type
+    // without a reader, or a depth that cannot be widened, is reported and gives false.
     bool LoadTexture(const char* path, STextureParams* params);
     // Uploads a picture already in memory (24 bits as RGB, 32 as RGBA); null does nothing and gives true.
     bool LoadTexture(CGraflib* picture, STextureParams* params);
@@ -52,7 +55,8 @@ public:
     // Colour picture plus an optional 8-bit alpha picture: 1 loaded, 0 unreadable, 2 alpha all zero.
     int LoadTexture(const char* path, const char* alphaPath, STextureParams* params);
     // One picture of 8 (alpha-only), 24 or 32 bits as it is: 1 loaded, 0 type without reader.
-    // An unreadable file or another depth ends the process (status 1) after a message.
+    // An unreadable file or another depth ends the process (status 1) after a message; for
+    // an unreadable file a line "***** " with the reader's reason follows on standard output.
     int LoadTransparentTexture(const char* path, STextureParams* params);
     // Colour (type 3 PNG / 4 TGA) and alpha (type 3 / 4, or 7 for none) pictures read from
     // path at the given file positions; optionally halved. 1 loaded, 0 error, 2 alpha all zero.
@@ -81,7 +85,23 @@ public:
     int mBits = 0;      // 24 RGB, 32 RGBA, 8 alpha-only
 
 private:
-    // New texture name, bound; unless mNoUpload the filters, clamping, anisotropy and the
-    // pixels in format; then the picture's size and depth. The picture stays the caller's.
-    void CreateFromPicture(const CGraflib* picture, const STextureParams* tp, GLenum format);
+    // What a loader hands to Upload.
+    struct SUploadSpec
+    {
+        const void* mPixels;   // tightly packed rows, top row first
+        int mWidth;
+        int mHeight;
+        int mBits;             // recorded as the texture's depth
+        GLint mInternalFormat;
+        GLenum mFormat;
+        bool mIgnoreNoUpload;  // the loaders that always set up and upload
+        bool mMinFilterFirst;  // the one-picture transparent loader sets the filters in this order
+    };
+
+    // The one upload: gives the held name back, creates and binds a new one; unless
+    // mNoUpload (or with mIgnoreNoUpload) sets filters, clamping and anisotropy and uploads
+    // level 0; records size and depth. The pixels stay the caller's.
+    void Upload(const SUploadSpec& spec, const STextureParams* tp);
+    // Upload of a whole picture of 24 bits (RGB) or 32 bits (RGBA).
+    void UploadPicture(const CGraflib* picture, const STextureParams* tp);
 };

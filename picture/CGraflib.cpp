@@ -5,6 +5,8 @@
 #include <iostream>
 #include <utility>
 
+#include "support/CFileIO.h"
+
 // Pixel count and bytes per pixel of the current fields; 0 when a field is unusable,
 // so that every conversion below does nothing on an empty or inconsistent picture.
 static std::size_t sPixelCount(const CDataRect& rect)
@@ -12,6 +14,22 @@ static std::size_t sPixelCount(const CDataRect& rect)
     if (rect.mData == nullptr || rect.mWidth <= 0 || rect.mHeight <= 0)
         return 0;
     return static_cast<std::size_t>(rect.mWidth) * static_cast<std::size_t>(rect.mHeight);
+}
+
+const std::string& CGraflib::GetReadError() const
+{
+    return mReadError;
+}
+
+void CGraflib::ClearReadError()
+{
+    mReadError.clear();
+}
+
+bool CGraflib::FailRead(const std::string& why)
+{
+    mReadError = why;
+    return false;
 }
 
 void CGraflib::ShowInfo() {}
@@ -179,4 +197,127 @@ void CGraflib::Rotate90()
     delete[] mData;
     mData = block;
     std::swap(mWidth, mHeight);
+}
+
+// An 8-bit picture as RGB: grey, or the colour table's entry (blue, green, red) when there is one.
+static unsigned char* sWidenBytes(const CDataRect& rect, std::size_t count)
+{
+    unsigned char* out = new unsigned char[count * 3];
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        unsigned char* pixel = out + 3 * i;
+        if (rect.mPalette != nullptr)
+        {
+            const unsigned char* entry = rect.mPalette + 3 * static_cast<std::size_t>(rect.mData[i]);
+            pixel[0] = entry[2];
+            pixel[1] = entry[1];
+            pixel[2] = entry[0];
+        }
+        else
+        {
+            pixel[0] = pixel[1] = pixel[2] = rect.mData[i];
+        }
+    }
+    return out;
+}
+
+// PNG grey+alpha byte pairs as RGBA.
+static unsigned char* sWidenGreyAlpha(const unsigned char* source, std::size_t count)
+{
+    unsigned char* out = new unsigned char[count * 4];
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        out[4 * i] = out[4 * i + 1] = out[4 * i + 2] = source[2 * i];
+        out[4 * i + 3] = source[2 * i + 1];
+    }
+    return out;
+}
+
+// TGA little-endian words A RRRRR GGGGG BBBBB as RGB; five bits widen to eight by repeating the top bits.
+static unsigned char* sWiden555(const unsigned char* source, std::size_t count)
+{
+    unsigned char* out = new unsigned char[count * 3];
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const unsigned word = static_cast<unsigned>(source[2 * i]) | (static_cast<unsigned>(source[2 * i + 1]) << 8);
+        const unsigned channels[3] = {(word >> 10) & 31u, (word >> 5) & 31u, word & 31u};
+        for (int c = 0; c < 3; ++c)
+            out[3 * i + c] = static_cast<unsigned char>((channels[c] << 3) | (channels[c] >> 2));
+    }
+    return out;
+}
+
+bool CGraflib::WidenToTrueColour(int fileType)
+{
+    if (mBits == 24 || mBits == 32)
+        return true;
+    const std::size_t count = sPixelCount(*this);
+    if ((mBits != 8 && mBits != 16) || count == 0)
+        return false;
+    unsigned char* out = nullptr;
+    int bits = 24;
+    if (mBits == 8)
+        out = sWidenBytes(*this, count);
+    else if (fileType == EFILETYPE_PNG)
+    {
+        out = sWidenGreyAlpha(mData, count);
+        bits = 32;
+    }
+    else
+        out = sWiden555(mData, count);
+    delete[] mData;
+    mData = out;
+    mBits = bits;
+    return true;
+}
+
+bool CGraflib::HasNonZeroByte() const
+{
+    const std::size_t count = sPixelCount(*this);
+    for (std::size_t i = 0; i < count; ++i)
+        if (mData[i] != 0)
+            return true;
+    return false;
+}
+
+void CGraflib::CopyBlockIfAt(const unsigned char* buffer)
+{
+    if (buffer == nullptr || mData != buffer || mBits <= 0)
+        return;
+    const std::size_t bytes = sPixelCount(*this) * static_cast<std::size_t>(mBits / 8);
+    unsigned char* own = new unsigned char[bytes > 0 ? bytes : 1];
+    std::memcpy(own, mData, bytes);
+    mData = own;
+}
+
+void CGraflib::FreeBlocks()
+{
+    delete[] mData;
+    delete[] mPalette;
+    mData = nullptr;
+    mPalette = nullptr;
+}
+
+unsigned char* CGraflib::JoinAlpha(unsigned char* pixels, int bits, unsigned char* alpha, int count)
+{
+    unsigned char* result = nullptr;
+    if (bits == 24)
+    {
+        result = new unsigned char[static_cast<std::size_t>(count > 0 ? count : 0) * 4];
+        for (int i = 0; i < count; ++i)
+        {
+            result[4 * i] = pixels[3 * i + 2];
+            result[4 * i + 1] = pixels[3 * i + 1];
+            result[4 * i + 2] = pixels[3 * i];
+            result[4 * i + 3] = alpha[i];
+        }
+        delete[] pixels;
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+            pixels[4 * i + 3] = alpha[i];
+    }
+    delete[] alpha;
+    return result;
 }

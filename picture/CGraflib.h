@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "picture/CDataRect.h"
 #include "picture/CGraflibException.h"
 #include "picture/CPixel24.h"
@@ -34,6 +36,14 @@ public:
     // deleting a reader through this class is well defined.
     virtual ~CGraflib() = default;
 
+    // A new, empty reader (all picture fields zero) for a file type of CFileIO::GuessFileFormat:
+    // EFILETYPE_PNG or EFILETYPE_TGA; null for any other type. The caller deletes it.
+    static CGraflib* NewReader(int fileType);
+
+    // Why the latest Read failed, in words: the check that refused the file, or the
+    // system's error for a file that cannot be opened. Empty after a good read.
+    const std::string& GetReadError() const;
+
     // Does nothing.
     void ShowInfo();
     // Writes the code's text, " File=", the exception's text and a line end to standard output.
@@ -60,6 +70,23 @@ public:
     // Quarter turn counter-clockwise as seen on screen; width and height exchange.
     void Rotate90();
 
+    // Widens an 8- or 16-bit picture of the given file type (EFILETYPE_PNG or _TGA) to
+    // 24 or 32 bits: grey or colour-table indices to RGB, PNG grey+alpha to RGBA, TGA
+    // 5-5-5 words to RGB. 24 and 32 bits stay; false (unchanged) for any other depth.
+    bool WidenToTrueColour(int fileType);
+    // True when any of the first mWidth x mHeight bytes of the block is not 0.
+    bool HasNonZeroByte() const;
+    // A picture read into a caller's buffer (the same address as buffer) gets a block of
+    // its own, so that conversions and the owner's release never free the caller's memory.
+    void CopyBlockIfAt(const unsigned char* buffer);
+    // Frees mData and mPalette and sets both to null.
+    void FreeBlocks();
+    // Joins count pixels with count alpha bytes. bits 24: a new block of 4-byte pixels
+    // (the source's third, second and first byte, then alpha) is returned and pixels is
+    // freed; other depths: alpha goes into the fourth byte of the 4-byte pixels in place
+    // and null is returned. alpha is freed in both cases.
+    static unsigned char* JoinAlpha(unsigned char* pixels, int bits, unsigned char* alpha, int count);
+
     // Averages 2x2 blocks of one channel of two rows (rowOffset bytes apart) into out.
     void DownScaleLine2(void* rows, void* out, int pixels, int rowOffset, int channel);
     // The same for every channel, pixels = mWidth.
@@ -72,6 +99,9 @@ public:
     bool CopyScaled2(CGraflib* target, const char* sourceName, const char* targetName);
     // Shrinks the picture in place with a box filter; returns the new block, null on failure.
     unsigned char* DownScaleFix2(int newWidth, int newHeight);
+    // Halves a picture of at least 2 x 2 pixels in both directions, row pair by row pair
+    // with DownScaleLine2; an odd last row or column is dropped. false (unchanged) otherwise.
+    bool HalveInPlace();
 
     // One-channel box filter of the whole picture into destination.
     template <int N, class TAcc, class TPixel>
@@ -79,4 +109,13 @@ public:
     // One multi-channel destination pixel (x, y), stored at params->mDest.
     template <int N, class TAcc, class TPixel>
     void GetScaledPicturePixel(SScaleParams<N, TPixel>* params, int x, int y);
+
+protected:
+    // Readers call these: Read starts with a clear record and a failure says why.
+    void ClearReadError();
+    // Records why; returns false so that a reader can return it directly.
+    bool FailRead(const std::string& why);
+
+private:
+    std::string mReadError;
 };

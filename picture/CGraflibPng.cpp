@@ -1,7 +1,9 @@
 #include "picture/CGraflibPng.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "picture/PnglibInterface.h"
@@ -10,17 +12,23 @@
 bool CGraflibPng::Read(const char* name, SFileReadInfo* /*info*/)
 {
     GlobalDebug("CGraflibPng::Read START File=", name, 10);
+    ClearReadError();
+    errno = 0;
     FILE* file = name != nullptr ? std::fopen(name, "rb") : nullptr;
+    const int openError = errno;
     GlobalDebug("  open ok", 10);
     if (file == nullptr)
+    {
+        FailRead(name == nullptr ? "no file name" : std::strerror(openError != 0 ? openError : ENOENT));
         throw CGraflibException(1, name);
+    }
 
     SPngReadState state;
     read_png(file, 0, &state);
     GlobalDebug("  read_png ok", 10);
     // read_png has closed the file and released everything when it failed.
     if (state.mPng == nullptr || state.mInfo == nullptr)
-        return false;
+        return FailRead(state.mError);
 
     const png_uint_32 width = png_get_image_width(state.mPng, state.mInfo);
     const png_uint_32 height = png_get_image_height(state.mPng, state.mInfo);
@@ -33,7 +41,7 @@ bool CGraflibPng::Read(const char* name, SFileReadInfo* /*info*/)
         png_get_bit_depth(state.mPng, state.mInfo) != 8 || png_get_rowbytes(state.mPng, state.mInfo) != rowBytes)
     {
         finish_read(&state);
-        return false;
+        return FailRead("PNG: the decoded rows do not hold one byte per sample");
     }
 
     mWidth = static_cast<std::int32_t>(width);

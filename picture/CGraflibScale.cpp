@@ -69,6 +69,26 @@ void CGraflib::DownScaleLine4(void* rows, void* out, int rowOffset)
         DownScaleLine4(rows, out, mWidth, rowOffset, channel);
 }
 
+bool CGraflib::HalveInPlace()
+{
+    if (mData == nullptr || mWidth < 2 || mHeight < 2 || (mBits != 8 && mBits != 16 && mBits != 24 && mBits != 32))
+        return false;
+    const std::size_t bytes = static_cast<std::size_t>(mBits / 8);
+    const int newWidth = mWidth / 2;
+    const int newHeight = mHeight / 2;
+    const std::size_t sourceRow = static_cast<std::size_t>(mWidth) * bytes;
+    const std::size_t targetRow = static_cast<std::size_t>(newWidth) * bytes;
+    unsigned char* out = new unsigned char[targetRow * static_cast<std::size_t>(newHeight)];
+    for (int row = 0; row < newHeight; ++row)
+        DownScaleLine2(mData + 2 * static_cast<std::size_t>(row) * sourceRow, out + row * targetRow,
+                       static_cast<int>(sourceRow));
+    delete[] mData;
+    mData = out;
+    mWidth = newWidth;
+    mHeight = newHeight;
+    return true;
+}
+
 bool CGraflib::CopyScaled2(CGraflib* target, const char* sourceName, const char* targetName)
 {
     if (target == nullptr || !OpenReadLine(sourceName))

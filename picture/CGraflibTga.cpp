@@ -1,29 +1,21 @@
 #include "picture/CGraflibTga.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-
-#include <fstream>
+#include <string>
 
 #include "picture/CTgaKompressor.h"
 
 static constexpr int sHeaderBytes = 18;
 static constexpr int sPaletteBytes = 768;
 
-// CFileIO keeps (and leaks) its stream when an open fails, so openability is
-// checked with a local stream first.
-static bool sCanOpenRead(const char* name)
+// The system's words for the error of the open that just failed.
+static std::string sOpenError(int error)
 {
-    std::ifstream probe(name, std::ios::in | std::ios::binary);
-    return probe.is_open();
-}
-
-static bool sCanOpenWrite(const char* name)
-{
-    std::ofstream probe(name, std::ios::out | std::ios::app | std::ios::binary);
-    return probe.is_open();
+    return std::strerror(error != 0 ? error : ENOENT);
 }
 
 static int sLittle16(const unsigned char* bytes)
@@ -122,14 +114,17 @@ static bool sBuildPalette(const unsigned char* table, int first, int length, int
     return true;
 }
 
-// Reads a picture of byteCount bytes from file's current position.
-static bool sReadPicture(CGraflibTga* picture, CFileIO* file, std::int64_t byteCount, unsigned char* callerBuffer)
+// Reads a picture of byteCount bytes from file's current position; false with *why set.
+static bool sReadPicture(CGraflibTga* picture, CFileIO* file, std::int64_t byteCount, unsigned char* callerBuffer,
+                         std::string* why)
 {
     unsigned char header[sHeaderBytes];
+    *why = "TGA: " + std::to_string(byteCount) + " bytes cannot hold the 18-byte header";
     if (byteCount < sHeaderBytes)
         return false;
     std::memset(header, 0, sizeof(header));
     file->ReadBytes(header, sHeaderBytes);
+    *why = "TGA: the file ends inside the 18-byte header";
     if (file->IsEof())
         return false;
 
@@ -145,23 +140,32 @@ static bool sReadPicture(CGraflibTga* picture, CFileIO* file, std::int64_t byteC
     picture->mBits = header[16];
     const int descriptor = header[17];
 
+    const std::string size = std::to_string(picture->mWidth) + " x " + std::to_string(picture->mHeight);
+    *why = "TGA: image type " + std::to_string(imageType) + " is not one of 1, 2, 3, 9, 10, 11";
     if (imageType != 1 && imageType != 2 && imageType != 3 && imageType != 9 && imageType != 10 && imageType != 11)
         return false;
     const bool packed = imageType >= 9;
     const int baseType = packed ? imageType - 8 : imageType;
     const int bits = picture->mBits;
     const bool accepted = (bits == 8 && baseType != 2) || ((bits == 16 || bits == 24) && baseType == 2);
-    if (!accepted || picture->mWidth <= 0 || picture->mHeight <= 0)
+    *why = "TGA: " + std::to_string(bits) + " bits per pixel with image type " + std::to_string(imageType) +
+           " are not read";
+    if (!accepted)
+        return false;
+    *why = "TGA: the header gives a picture of " + size + " pixels";
+    if (picture->mWidth <= 0 || picture->mHeight <= 0)
         return false;
 
     const std::size_t pixelBytes = static_cast<std::size_t>(bits) / 8;
     const std::size_t pixels = static_cast<std::size_t>(picture->mWidth) * static_cast<std::size_t>(picture->mHeight);
     const std::size_t blockBytes = pixels * pixelBytes;
+    *why = "TGA: a picture of " + size + " pixels is larger than this reader holds";
     if (blockBytes > CGraflibTga::ETGALIMIT_MAX_BLOCK_BYTES)
         return false;
 
     std::int64_t left = byteCount - sHeaderBytes;
     // The image ID field sits between header and colour table.
+    *why = "TGA: the file ends inside the image ID field";
     if (idLength > left)
         return false;
     file->SkipBytes(idLength);
@@ -171,8 +175,9 @@ static bool sReadPicture(CGraflibTga* picture, CFileIO* file, std::int64_t byteC
     if (mapType == 1)
     {
         const std::int64_t tableBytes = std::int64_t(mapLength) * ((mapEntryBits + 7) / 8);
+        *why = "TGA: the file ends inside the colour table";
         if (tableBytes > left)
-            return false; // colour table cut short
+            return false;
         unsigned char* table = new unsigned char[static_cast<std::size_t>(tableBytes) + 1];
         file->ReadBytes(table, static_cast<int>(tableBytes));
         left -= tableBytes;
@@ -186,6 +191,7 @@ static bool sReadPicture(CGraflibTga* picture, CFileIO* file, std::int64_t byteC
             palette = new unsigned char[sPaletteBytes];
             if (!sBuildPalette(table, mapFirst, mapLength, mapEntryBits, palette))
             {
+                *why = "TGA: colour table entries of " + std::to_string(mapEntryBits) + " bits are not read";
                 delete[] table;
                 delete[] palette;
                 return false;
@@ -211,6 +217,8 @@ static bool sReadPicture(CGraflibTga* picture, CFileIO* file, std::int64_t byteC
         const std::size_t maxPixels = (static_cast<std::size_t>(left) / (1 + pixelBytes) + 1) * 128;
         if (pixels > maxPixels)
         {
+            *why = "TGA: the file ends early (" + std::to_string(left) + " bytes of packets cannot give " + size +
+                   " pixels)";
             delete[] palette;
             return false;
         }
@@ -233,11 +241,13 @@ static bool sReadPicture(CGraflibTga* picture, CFileIO* file, std::int64_t byteC
         picture->SwapRedBlue();
     if ((descriptor & 0x30) == 0)
         picture->Yflip();
+    why->clear();
     return true;
 }
 
 bool CGraflibTga::Read(const char* name, SFileReadInfo* info)
 {
+    ClearReadError();
     CFileIO own;
     CFileIO* file = nullptr;
     bool opened = false;
@@ -249,8 +259,11 @@ bool CGraflibTga::Read(const char* name, SFileReadInfo* info)
         file = info->mFile;
         if (file == nullptr)
         {
-            if (name == nullptr || !sCanOpenRead(name) || !own.OpenFileRead(name, std::ios::binary))
-                return false;
+            if (name == nullptr)
+                return FailRead("no file name");
+            errno = 0;
+            if (!own.OpenFileRead(name, std::ios::binary))
+                return FailRead(sOpenError(errno));
             file = &own;
             opened = true;
         }
@@ -262,16 +275,21 @@ bool CGraflibTga::Read(const char* name, SFileReadInfo* info)
     {
         bool ok = false;
         if (name == nullptr)
-            return false;
+            return FailRead("no file name");
+        errno = 0;
         byteCount = own.GetFileSize(name, &ok);
-        if (!ok || !sCanOpenRead(name) || !own.OpenFileRead(name, std::ios::binary))
-            return false;
+        if (!ok)
+            return FailRead(sOpenError(errno));
+        errno = 0;
+        if (!own.OpenFileRead(name, std::ios::binary))
+            return FailRead(sOpenError(errno));
         file = &own;
         opened = true;
     }
 
     // Trust the stated size only as far as the file really reaches.
     bool success = false;
+    std::string why = "TGA: the picture's position lies outside the file";
     file->Clear();
     file->SetReadPos2(0, std::ios::end);
     const std::int64_t end = file->GetReadPos();
@@ -279,11 +297,11 @@ bool CGraflibTga::Read(const char* name, SFileReadInfo* info)
     {
         if (byteCount > end - start)
             byteCount = end - start;
-        success = sReadPicture(this, file, byteCount, callerBuffer);
+        success = sReadPicture(this, file, byteCount, callerBuffer, &why);
     }
     if (opened)
         file->CloseFile();
-    return success;
+    return success ? true : FailRead(why);
 }
 
 // Header bytes for the current fields; false if the fields cannot be written.
@@ -340,7 +358,7 @@ int CGraflibTga::Write(const char* name, CFileIO* file)
     CFileIO own;
     if (file == nullptr)
     {
-        if (name == nullptr || !sCanOpenWrite(name) || !own.OpenFileWrite(name, std::ios::binary))
+        if (name == nullptr || !own.OpenFileWrite(name, std::ios::binary))
             return 0;
         file = &own;
     }
@@ -380,8 +398,7 @@ void CGraflibTga::CloseReadLine() {}
 bool CGraflibTga::OpenWriteLine(const char* name)
 {
     unsigned char header[sHeaderBytes];
-    if (name == nullptr || !sBuildHeader(*this, header) || !sCanOpenWrite(name) ||
-        !mLineFile.OpenFileWrite(name, std::ios::binary))
+    if (name == nullptr || !sBuildHeader(*this, header) || !mLineFile.OpenFileWrite(name, std::ios::binary))
         return false;
     return sWriteHead(*this, &mLineFile);
 }

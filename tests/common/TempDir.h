@@ -5,16 +5,18 @@
 #include <string>
 #include <unistd.h>
 
-// A fresh temporary directory for one test, removed afterwards. Optionally the
-// working directory moves into it for the test's duration.
+// A fresh temporary directory for one test, removed with everything in it afterwards;
+// the one temporary-directory fixture of all test kits. Optionally the working
+// directory moves into it for the test's duration. mPath is empty if none could be made.
 class CTempDir
 {
 public:
     explicit CTempDir(bool enter = false)
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "quorix-test-XXXXXX").string();
-        mPath = mkdtemp(pattern.data());
-        if (enter)
+        if (mkdtemp(pattern.data()) != nullptr)
+            mPath = pattern;
+        if (enter && !mPath.empty())
         {
             mPrevious = std::filesystem::current_path();
             std::filesystem::current_path(mPath);
@@ -25,7 +27,8 @@ public:
         if (!mPrevious.empty())
             std::filesystem::current_path(mPrevious);
         std::error_code ignored;
-        std::filesystem::remove_all(mPath, ignored);
+        if (!mPath.empty())
+            std::filesystem::remove_all(mPath, ignored);
     }
     CTempDir(const CTempDir&) = delete;
     CTempDir& operator=(const CTempDir&) = delete;

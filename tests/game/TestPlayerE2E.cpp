@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -589,6 +591,9 @@ struct SStartFailure
     const char* mRenamedShape; // renamed in the shape file (null: none)
     const char* mAudioDriver;
     const char* mMessage;      // the line printed on standard output
+    const char* mDamagedFile = nullptr; // replaced in files/ by mDamage (null: none)
+    std::string mDamage;                // "half": the real file's first half
+    std::string mReason;                // the line after the message (empty: not looked at)
 };
 
 TEST(CStartFailureTest, FatalStartProblemsEndWithAMessageAndAFailureStatus)
@@ -596,13 +601,19 @@ TEST(CStartFailureTest, FatalStartProblemsEndWithAMessageAndAFailureStatus)
     CXServer x;
     ASSERT_FALSE(x.mDisplay.empty()) << "Xvfb did not start";
     const SStartFailure cases[] = {
-        {"no audio device", nullptr, nullptr, "nosuchdriver", "***** Couldn't open audio: "},
-        {"no game-over picture", "gameover.png", nullptr, "dummy", "***** Datei nicht gefunden: files/gameover.png"},
-        {"no title picture", "quorix.png", nullptr, "dummy", "***** Datei nicht gefunden: files/quorix.png"},
-        {"no shape file", "shapes.vsh", nullptr, "dummy", "***** Shapefile not found"},
-        {"a digit missing", nullptr, "z7", "dummy", "***** Shape not found:z7"},
-        {"a later enemy missing", nullptr, "enemy3", "dummy", "***** Shape not found:enemy3"},
-        {"nothing missing", nullptr, nullptr, "dummy", nullptr},
+        {"no audio device", nullptr, nullptr, "nosuchdriver", "***** Couldn't open audio: ", nullptr, "", ""},
+        {"no game-over picture", "gameover.png", nullptr, "dummy", "***** Datei nicht gefunden: files/gameover.png",
+         nullptr, "", std::strerror(ENOENT)},
+        {"no title picture", "quorix.png", nullptr, "dummy", "***** Datei nicht gefunden: files/quorix.png", nullptr, "",
+         std::strerror(ENOENT)},
+        {"a corrupt title picture", nullptr, nullptr, "dummy", "***** Datei nicht gefunden: files/quorix.png",
+         "quorix.png", std::string(64, 'Z'), "PNG: not a PNG file (its first 8 bytes are not the PNG signature)"},
+        {"a truncated game-over picture", nullptr, nullptr, "dummy", "***** Datei nicht gefunden: files/gameover.png",
+         "gameover.png", "half", "PNG: the file ends early (libpng: Read Error)"},
+        {"no shape file", "shapes.vsh", nullptr, "dummy", "***** Shapefile not found", nullptr, "", ""},
+        {"a digit missing", nullptr, "z7", "dummy", "***** Shape not found:z7", nullptr, "", ""},
+        {"a later enemy missing", nullptr, "enemy3", "dummy", "***** Shape not found:enemy3", nullptr, "", ""},
+        {"nothing missing", nullptr, nullptr, "dummy", nullptr, nullptr, "", ""},
     };
     const std::filesystem::path source = std::filesystem::path(QUORIX_SOURCE_DIR) / "files";
     for (const SStartFailure& c : cases)
@@ -615,6 +626,12 @@ TEST(CStartFailureTest, FatalStartProblemsEndWithAMessageAndAFailureStatus)
             const std::string name = entry.path().filename().string();
             if (c.mMissingFile != nullptr && name == c.mMissingFile)
                 continue;
+            if (c.mDamagedFile != nullptr && name == c.mDamagedFile)
+            {
+                const std::string whole = CTempDir::Read(entry.path().string());
+                dir.Write("files/" + name, c.mDamage == "half" ? whole.substr(0, whole.size() / 2) : c.mDamage);
+                continue;
+            }
             if (name == "shapes.vsh" && c.mRenamedShape != nullptr)
             {
                 std::string text = CTempDir::Read(entry.path().string());
@@ -645,6 +662,10 @@ TEST(CStartFailureTest, FatalStartProblemsEndWithAMessageAndAFailureStatus)
         {
             EXPECT_EQ(WEXITSTATUS(status), 1) << out;
             EXPECT_NE(out.find(std::string(c.mMessage)), std::string::npos) << out;
+            if (!c.mReason.empty())
+            {
+                EXPECT_NE(out.find(std::string(c.mMessage) + "\n***** " + c.mReason + "\n"), std::string::npos) << out;
+            }
         }
     }
 }

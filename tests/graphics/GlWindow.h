@@ -39,8 +39,8 @@ protected:
         ASSERT_EQ(status, 0) << SDL_GetError();
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         ASSERT_NE(SDL_SetVideoMode(gWidth, gHeight, 0, SDL_OPENGL), nullptr) << SDL_GetError();
-        // Loaders end the process with status 0 on a missing file; inside a test that must
-        // count as a failure, not as a pass.
+        // A loader that ends the process (status 1 on an unreadable file) inside a test must
+        // count as a failure and say so.
         // The window lives for the whole process, across test suites.
         std::atexit(SDL_Quit);
         std::atexit(FailIfInsideTest);

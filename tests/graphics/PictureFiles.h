@@ -2,72 +2,23 @@
 
 #include <png.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "tests/common/PngTestWriter.h"
+#include "tests/common/TempDir.h"
 
-// Test pictures written to real files, independently of the picture library under test.
+// Test pictures written to real files: the samples are laid out here, independently of
+// the readers and loaders under test.
 namespace picturefiles
 {
-// A temporary directory that is removed with its files at the end of the test.
-class CTempDir
-{
-public:
-    CTempDir()
-    {
-        char pattern[] = "/tmp/quorix-gfx-XXXXXX";
-        mPath = mkdtemp(pattern);
-    }
-    ~CTempDir()
-    {
-        for (const std::string& f : mFiles)
-            std::remove(f.c_str());
-        rmdir(mPath.c_str());
-    }
-    CTempDir(const CTempDir&) = delete;
-    CTempDir& operator=(const CTempDir&) = delete;
-
-    // The full path of a file in the directory, remembered for removal.
-    std::string File(const std::string& name)
-    {
-        mFiles.push_back(mPath + "/" + name);
-        return mFiles.back();
-    }
-
-    std::string mPath;
-    std::vector<std::string> mFiles;
-};
-
 // Writes an 8-bit-per-sample PNG of the given libpng colour type (grey, grey+alpha, RGB, RGBA),
 // rows top first; returns false if it cannot.
 inline bool WritePng(const std::string& path, int width, int height, int colourType,
                      const std::vector<unsigned char>& pixels)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const std::size_t rowBytes = pixels.size() / height;
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, pixels.data() + y * rowBytes);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return true;
+    return MakePng(path, SPngSpec{width, height, 8, colourType, std::vector<int>(pixels.begin(), pixels.end())});
 }
 
 // The 18-byte header plus the rows of an uncompressed TGA (type 2 for 24 bits, given as

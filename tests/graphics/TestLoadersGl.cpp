@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "graphics/CGL_Texture.h"
+#include "picture/CGraflibPng.h"
 #include "picture/SFileReadInfo.h"
 #include "tests/graphics/GlWindow.h"
 #include "tests/graphics/PictureFiles.h"
 
-using picturefiles::CTempDir;
 using picturefiles::Pattern;
 using picturefiles::TgaBytes;
 using picturefiles::WriteBytes;
@@ -19,6 +19,20 @@ using picturefiles::WritePng;
 namespace
 {
 using CLoaderTest = CGlWindowTest;
+
+// What the loaders of the reload test read.
+struct SLoadInputs
+{
+    std::string mColour;
+    std::string mAlpha;
+    std::string mGrey;
+    std::string mTga;
+    SFileReadInfo* mTgaInfo;
+    CGraflib* mPicture;
+    unsigned char* mPixels;
+    int mWidth;
+    int mHeight;
+};
 
 // Joins RGB and alpha bytes into RGBA; flips rows when asked.
 std::vector<unsigned char> Interleave(const std::vector<unsigned char>& rgb, const std::vector<unsigned char>& alpha,
@@ -82,7 +96,7 @@ TEST_F(CLoaderTest, ColourPlusAlphaFailuresLeaveNoNewTexture)
     ASSERT_TRUE(WritePng(zeroPath, 8, 4, PNG_COLOR_TYPE_GRAY, std::vector<unsigned char>(32, 0)));
     ASSERT_TRUE(WritePng(smallPath, 8, 3, PNG_COLOR_TYPE_GRAY, Pattern(8, 3, 1, 5)));
     ASSERT_TRUE(WritePng(rgbaPath, 8, 4, PNG_COLOR_TYPE_RGBA, Pattern(8, 4, 4)));
-    const std::string missing = dir.mPath + "/missing.png";
+    const std::string missing = dir.File("missing.png");
 
     struct SCase
     {
@@ -174,7 +188,7 @@ TEST_F(CLoaderTest, ShadowMapIsAlphaOnly)
     // A colour picture is no alpha map; an unknown type has no reader.
     std::string rgbPath = dir.File("colour.png");
     ASSERT_TRUE(WritePng(rgbPath, 6, 5, PNG_COLOR_TYPE_RGB, Pattern(6, 5, 3)));
-    std::string unknown = dir.mPath + "/shadow.raw";
+    std::string unknown = dir.File("shadow.raw");
     for (std::string* p : {&rgbPath, &unknown})
     {
         CGL_Texture other;
@@ -273,6 +287,86 @@ TEST_F(CLoaderTest, PartialOverwriteChangesOnlyItsRectangle)
 }
 
 // Colour and alpha TGA pictures one after the other inside one file, located by read infos.
+// Every loader that makes a texture gives the name it held back first: loading into one
+// object again and again leaves only the latest name alive.
+TEST_F(CLoaderTest, ReloadingReleasesTheNameHeldBefore)
+{
+    CTempDir dir;
+    const int w = 6;
+    const int h = 4;
+    const std::string colourPath = dir.File("colour.png");
+    const std::string alphaPath = dir.File("alpha.png");
+    const std::string greyPath = dir.File("grey.png");
+    ASSERT_TRUE(WritePng(colourPath, w, h, PNG_COLOR_TYPE_RGB, Pattern(w, h, 3)));
+    ASSERT_TRUE(WritePng(alphaPath, w, h, PNG_COLOR_TYPE_GRAY, Pattern(w, h, 1, 5)));
+    ASSERT_TRUE(WritePng(greyPath, w, h, PNG_COLOR_TYPE_GRAY, Pattern(w, h, 1, 9)));
+    std::vector<unsigned char> colourTga = TgaBytes(w, h, 24, Pattern(w, h, 3));
+    const std::string tgaPath = dir.File("colour.tga");
+    ASSERT_TRUE(WriteBytes(tgaPath, colourTga));
+    SFileReadInfo tgaInfo{nullptr, 0, static_cast<std::int32_t>(colourTga.size()), nullptr};
+    std::vector<unsigned char> pixels = Pattern(w, h, 3);
+    CGraflibPng picture;
+    picture.mData = pixels.data();
+    picture.mWidth = w;
+    picture.mHeight = h;
+    picture.mBits = 24;
+
+    struct SReloadCase
+    {
+        const char* mName;
+        bool (*mLoad)(CGL_Texture*, const SLoadInputs&);
+    };
+    const SLoadInputs inputs{colourPath, alphaPath, greyPath, tgaPath, &tgaInfo, &picture, pixels.data(), w, h};
+    const SReloadCase loaders[] = {
+        {"LoadTexture(path)", [](CGL_Texture* t, const SLoadInputs& in) { return t->LoadTexture(in.mColour.c_str(), nullptr); }},
+        {"LoadTexture(picture)", [](CGL_Texture* t, const SLoadInputs& in) { return t->LoadTexture(in.mPicture, nullptr); }},
+        {"LoadTexture(path, alpha)",
+         [](CGL_Texture* t, const SLoadInputs& in) {
+             return t->LoadTexture(in.mColour.c_str(), in.mAlpha.c_str(), nullptr) == 1;
+         }},
+        {"LoadTransparentTexture(path)",
+         [](CGL_Texture* t, const SLoadInputs& in) { return t->LoadTransparentTexture(in.mColour.c_str(), nullptr) == 1; }},
+        {"LoadTransparentTexture(six arguments)",
+         [](CGL_Texture* t, const SLoadInputs& in) {
+             return t->LoadTransparentTexture(in.mTga.c_str(), 4, 7, in.mTgaInfo, nullptr, nullptr) == 1;
+         }},
+        {"LoadShadowMap",
+         [](CGL_Texture* t, const SLoadInputs& in) {
+             std::string path = in.mGrey;
+             return t->LoadShadowMap(path.data(), nullptr);
+         }},
+        {"SetTexture", [](CGL_Texture* t, const SLoadInputs& in) { return t->SetTexture(in.mPixels, in.mWidth, in.mHeight, nullptr); }},
+        {"CreateEmptyTexture",
+         [](CGL_Texture* t, const SLoadInputs& in) {
+             t->CreateEmptyTexture(in.mWidth, in.mHeight, 4, nullptr);
+             return t->mHandle != 0;
+         }},
+    };
+    for (const SReloadCase& loader : loaders)
+    {
+        SCOPED_TRACE(loader.mName);
+        CGL_Texture texture;
+        std::vector<GLuint> names;
+        for (int load = 0; load < 3; ++load)
+        {
+            ASSERT_TRUE(loader.mLoad(&texture, inputs));
+            ASSERT_NE(texture.mHandle, 0u);
+            names.push_back(texture.mHandle);
+        }
+        // A released name may come back for the next texture; any other earlier name must be gone.
+        for (GLuint name : names)
+        {
+            if (name != texture.mHandle)
+            {
+                EXPECT_EQ(glIsTexture(name), GL_FALSE) << "texture name " << name << " was not given back";
+            }
+        }
+        EXPECT_EQ(glIsTexture(texture.mHandle), GL_TRUE);
+        texture.DeleteTexture();
+    }
+    picture.mData = nullptr;
+}
+
 class CPackedTgaTest : public CLoaderTest
 {
 protected:

@@ -8,7 +8,6 @@
 #include "tests/graphics/GlWindow.h"
 #include "tests/graphics/PictureFiles.h"
 
-using picturefiles::CTempDir;
 using picturefiles::WritePng;
 
 namespace

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -10,7 +13,6 @@
 #include "picture/CGraflibTga.h"
 #include "tests/graphics/PictureFiles.h"
 
-using picturefiles::CTempDir;
 using picturefiles::WriteBytes;
 
 namespace
@@ -136,7 +138,7 @@ TEST(TextureDeathTest, UnreadablePictureEndsTheProgramWithItsName)
     ASSERT_TRUE(WriteBytes(garbage, std::vector<unsigned char>(64, 0x5A)));
     const std::string truncated = dir.File("truncated.tga");
     ASSERT_TRUE(WriteBytes(truncated, std::vector<unsigned char>{0, 0, 2}));
-    const std::string paths[] = {dir.mPath + "/gameover.png", garbage, dir.mPath + "/missing.tga", truncated};
+    const std::string paths[] = {dir.File("gameover.png"), garbage, dir.File("missing.tga"), truncated};
     for (const std::string& path : paths)
     {
         const std::string pattern = "\\*\\*\\*\\*\\* Datei nicht gefunden: " + path;
@@ -150,10 +152,71 @@ TEST(TextureDeathTest, UnreadablePictureEndsTheProgramWithItsName)
     }
 }
 
+// Regular-expression text that matches text literally.
+std::string Literal(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+            out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+// After the fixed message, a line of its own tells what the reader found wrong.
+TEST(TextureDeathTest, UnreadablePictureSaysWhyOnTheNextLine)
+{
+    CTempDir dir;
+    struct SReasonCase
+    {
+        const char* mName;
+        std::vector<unsigned char> mBytes; // empty: no such file
+        std::string mReason;
+    };
+    const SReasonCase cases[] = {
+        {"missing.png", {}, std::strerror(ENOENT)},
+        {"corrupt.png", std::vector<unsigned char>(64, 0x5A),
+         "PNG: not a PNG file (its first 8 bytes are not the PNG signature)"},
+        {"truncated.png", {137, 'P', 'N', 'G', '\r', '\n', 26, '\n', 0, 0, 0, 13, 'I', 'H'},
+         "PNG: the file ends inside its header (14 bytes)"},
+        {"missing.tga", {}, std::strerror(ENOENT)},
+        {"truncated.tga", {0, 0, 2}, "TGA: 3 bytes cannot hold the 18-byte header"},
+        {"corrupt.tga", {0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0x20, 1, 2, 3},
+         "TGA: image type 7 is not one of 1, 2, 3, 9, 10, 11"},
+    };
+    for (const SReasonCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        const std::string path = dir.File(c.mName);
+        if (!c.mBytes.empty())
+        {
+            ASSERT_TRUE(WriteBytes(path, c.mBytes));
+        }
+        const std::string pattern = Literal("***** Datei nicht gefunden: " + path + "\n***** " + c.mReason + "\n");
+        EXPECT_EXIT(
+            {
+                dup2(STDERR_FILENO, STDOUT_FILENO);
+                CGL_Texture texture;
+                texture.LoadTexture(path.c_str(), nullptr);
+            },
+            testing::ExitedWithCode(1), pattern);
+        // The transparent loader ends the same way and gives the same reason.
+        EXPECT_EXIT(
+            {
+                dup2(STDERR_FILENO, STDOUT_FILENO);
+                CGL_Texture texture;
+                texture.LoadTransparentTexture(path.c_str(), nullptr);
+            },
+            testing::ExitedWithCode(1), Literal("***** " + c.mReason + "\n"));
+    }
+}
+
 TEST(TextureDeathTest, UnreadableTransparentPictureEndsTheProgram)
 {
     CTempDir dir;
-    const std::string missing = dir.mPath + "/missing.png";
+    const std::string missing = dir.File("missing.png");
     EXPECT_EXIT(
         {
             CGL_Texture texture;

@@ -10,7 +10,6 @@
 #include "tests/graphics/GlWindow.h"
 #include "tests/graphics/PictureFiles.h"
 
-using picturefiles::CTempDir;
 using picturefiles::Pattern;
 using picturefiles::WritePng;
 

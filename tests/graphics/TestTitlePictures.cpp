@@ -9,7 +9,6 @@
 #include "tools/titlegen/CGlowCanvas.h"
 #include "tools/titlegen/CStrokeFont.h"
 
-using picturefiles::CTempDir;
 using picturefiles::ReadBytes;
 
 namespace
@@ -22,11 +21,11 @@ TEST(TitlePictures, RegeneratingGivesTheSameBytes)
     CTempDir dir;
     for (const char* name : sPictures)
         dir.File(name);
-    const std::string command = std::string(QUORIX_TITLEGEN) + " " + dir.mPath;
+    const std::string command = std::string(QUORIX_TITLEGEN) + " " + dir.mPath.string();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (const char* name : sPictures)
     {
-        const std::vector<unsigned char> made = ReadBytes(dir.mPath + "/" + name);
+        const std::vector<unsigned char> made = ReadBytes(dir.File(name));
         const std::vector<unsigned char> shipped = ReadBytes(std::string(QUORIX_SOURCE_DIR) + "/files/" + name);
         ASSERT_FALSE(made.empty()) << name;
         EXPECT_TRUE(made == shipped) << name << ": " << made.size() << " bytes made, " << shipped.size() << " shipped";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/TempDir.h"
 #include "tools/icongen/CIconCanvas.h"
 
 struct SRgba
@@ -125,7 +126,8 @@ TEST(IconCanvas, PngHoldsThePixelsExactly)
     CIconCanvas canvas(48, 48);
     canvas.FillRoundedSquare(1.5, 9.6, SCanvasColor{0.04f, 0.05f, 0.09f, 1.0f});
     canvas.StrokePolyline({{10.0, 40.0}, {24.0, 8.0}, {38.0, 40.0}}, 2.0, SCanvasColor{0.25f, 1.0f, 0.35f, 0.8f});
-    const std::string path = testing::TempDir() + "icon_canvas_roundtrip.png";
+    CTempDir dir;
+    const std::string path = dir.File("icon_canvas_roundtrip.png");
     std::string error;
     ASSERT_TRUE(canvas.WritePng(path, &error)) << error;
 
@@ -138,13 +140,13 @@ TEST(IconCanvas, PngHoldsThePixelsExactly)
     std::vector<std::uint8_t> read(PNG_IMAGE_SIZE(image));
     ASSERT_NE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr), 0) << image.message;
     EXPECT_EQ(read, canvas.GetRgba8());
-    std::remove(path.c_str());
 }
 
 TEST(IconCanvas, AnUnwritablePathIsReported)
 {
     const CIconCanvas canvas(4, 4);
+    CTempDir dir;
     std::string error;
-    EXPECT_FALSE(canvas.WritePng(testing::TempDir() + "no/such/dir/icon.png", &error));
+    EXPECT_FALSE(canvas.WritePng(dir.File("no/such/dir/icon.png"), &error));
     EXPECT_FALSE(error.empty());
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/TempDir.h"
 #include "tools/icongen/CIconPainter.h"
 
 // An arrow with its nose toward -y, as the game's ships are drawn, plus a stroke
@@ -161,16 +162,19 @@ struct SToolCase
 
 TEST(IconTool, WritesIconsOnlyForAShapeItCanDraw)
 {
+    CTempDir dir;
     const std::string tool = QUORIX_BINARY_DIR "/tools/icongen/icongen";
     const std::string fixture = QUORIX_SOURCE_DIR "/tests/install/fixtures/shapes.vsh";
-    const std::string output = testing::TempDir() + "icon_tool_output";
-    std::ofstream(testing::TempDir() + "icon_tool_empty.vsh") << "OBJECT\tnothing\nEND\n";
+    const std::string output = dir.File("icon_tool_output");
+    const std::string empty = dir.Write("icon_tool_empty.vsh", "OBJECT\tnothing\nEND\n");
+    const std::string broken = dir.Write("icon_tool_broken.vsh", "OBJECT\tplayer1\nPOLY\nVERT\t1\nVERT\t2\t2\nEND\nEND\n");
     const SToolCase cases[] = {
         {"a PNG of the first ship", fixture + " player1 " + output + ".png 48", 0, true},
         {"an SVG of the first ship", fixture + " player1 " + output + ".svg", 0, true},
         {"an object that is not there", fixture + " player9 " + output + ".png 48", 1, false},
-        {"an object without lines", testing::TempDir() + "icon_tool_empty.vsh nothing " + output + ".png 48", 1, false},
+        {"an object without lines", empty + " nothing " + output + ".png 48", 1, false},
         {"a missing shape file", fixture + ".missing player1 " + output + ".png 48", 1, false},
+        {"a malformed shape file", broken + " player1 " + output + ".png 48", 1, false},
         {"a size out of range", fixture + " player1 " + output + ".png 0", 2, false},
         {"a size that is not a number", fixture + " player1 " + output + ".png 4x", 2, false},
         {"a PNG without a size", fixture + " player1 " + output + ".png", 2, false},
@@ -186,6 +190,10 @@ TEST(IconTool, WritesIconsOnlyForAShapeItCanDraw)
         const bool written = std::ifstream(output + ".png").good() || std::ifstream(output + ".svg").good();
         EXPECT_EQ(written, c.mWritesOutput) << c.mWhat;
     }
-    std::remove((output + ".png").c_str());
-    std::remove((output + ".svg").c_str());
+
+    // The malformed file is named with the line the game's reader refused.
+    const std::string messages = dir.File("messages.txt");
+    std::system((tool + " " + broken + " player1 " + output + ".png 48 2>" + messages).c_str());
+    EXPECT_NE(CTempDir::Read(messages).find(broken + " line 3: VERT needs 2 field(s)"), std::string::npos)
+        << CTempDir::Read(messages);
 }

@@ -8,32 +8,7 @@
 #include <vector>
 
 #include "picture/CGraflib.h"
-
-// A private directory under the system's temp dir, removed with its files.
-class CTempDir
-{
-public:
-    CTempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorix-picture-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()) != nullptr)
-            mPath = buffer.data();
-    }
-    ~CTempDir()
-    {
-        std::error_code ignored;
-        if (!mPath.empty())
-            std::filesystem::remove_all(mPath, ignored);
-    }
-    CTempDir(const CTempDir&) = delete;
-    CTempDir& operator=(const CTempDir&) = delete;
-
-    std::string File(const std::string& name) const { return mPath + "/" + name; }
-
-    std::string mPath;
-};
+#include "tests/common/TempDir.h"
 
 inline void WriteBinary(const std::string& name, const std::vector<unsigned char>& bytes)
 {
@@ -75,6 +50,17 @@ inline void Release(CGraflib& picture)
     delete[] picture.mPalette;
     picture.mData = nullptr;
     picture.mPalette = nullptr;
+}
+
+// An 18-byte header as the format lays it out.
+inline std::vector<unsigned char> TgaHeader(int type, int width, int height, int bits, int descriptor, int mapType = 0,
+                                            int idLength = 0, int mapFirst = 0, int mapLength = 0, int mapBits = 0)
+{
+    const auto byte = [](int value) { return static_cast<unsigned char>(value & 0xFF); };
+    return {byte(idLength), byte(mapType), byte(type),
+            byte(mapFirst), byte(mapFirst >> 8), byte(mapLength), byte(mapLength >> 8), byte(mapBits),
+            0, 0, 0, 0, // origin
+            byte(width), byte(width >> 8), byte(height), byte(height >> 8), byte(bits), byte(descriptor)};
 }
 
 // Deterministic pseudo-random bytes for test pictures.

@@ -11,7 +11,7 @@
 #include "picture/CGraflibPng.h"
 #include "picture/CGraflibTga.h"
 #include "tests/picture/PictureTestKit.h"
-#include "tests/picture/PngTestWriter.h"
+#include "tests/common/PngTestWriter.h"
 
 using Bytes = std::vector<unsigned char>;
 

@@ -12,30 +12,6 @@
 
 using Bytes = std::vector<unsigned char>;
 
-// An 18-byte header as the format lays it out.
-static Bytes sHeader(int type, int width, int height, int bits, int descriptor, int mapType = 0, int idLength = 0,
-                     int mapFirst = 0, int mapLength = 0, int mapBits = 0)
-{
-    return Bytes{static_cast<unsigned char>(idLength),
-                 static_cast<unsigned char>(mapType),
-                 static_cast<unsigned char>(type),
-                 static_cast<unsigned char>(mapFirst & 0xFF),
-                 static_cast<unsigned char>(mapFirst >> 8),
-                 static_cast<unsigned char>(mapLength & 0xFF),
-                 static_cast<unsigned char>(mapLength >> 8),
-                 static_cast<unsigned char>(mapBits),
-                 0,
-                 0,
-                 0,
-                 0,
-                 static_cast<unsigned char>(width & 0xFF),
-                 static_cast<unsigned char>(width >> 8),
-                 static_cast<unsigned char>(height & 0xFF),
-                 static_cast<unsigned char>(height >> 8),
-                 static_cast<unsigned char>(bits),
-                 static_cast<unsigned char>(descriptor)};
-}
-
 static Bytes sJoin(Bytes a, const Bytes& b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -175,7 +151,7 @@ TEST_F(CTgaFiles, WriteSmallPictureExactly)
     SetPicture(mPicture, 2, 2, 8, {5, 5, 5, 5});
     const std::string name = mDir.File("small.tga");
     EXPECT_EQ(mPicture.Write(name.c_str(), nullptr), 22);
-    const Bytes expected = sJoin(sHeader(11, 2, 2, 8, 0x20), {0x81, 5, 0x81, 5});
+    const Bytes expected = sJoin(TgaHeader(11, 2, 2, 8, 0x20), {0x81, 5, 0x81, 5});
     EXPECT_EQ(ReadBinary(name), expected);
 }
 
@@ -297,13 +273,13 @@ TEST_F(CTgaFiles, ReadsRawFilesInEitherRowOrder)
     // 2 x 2 24-bit, rows in the file: (bgr 1 2 3, 4 5 6) then (7 8 9, 10 11 12).
     const Bytes pixels{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const std::string bottomUp = mDir.File("bottomup.tga");
-    WriteBinary(bottomUp, sJoin(sHeader(2, 2, 2, 24, 0x00), pixels));
+    WriteBinary(bottomUp, sJoin(TgaHeader(2, 2, 2, 24, 0x00), pixels));
     ASSERT_TRUE(mLoaded.Read(bottomUp.c_str(), nullptr));
     EXPECT_EQ(Block(mLoaded), (Bytes{9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}));
     Release(mLoaded);
 
     const std::string topDown = mDir.File("topdown.tga");
-    WriteBinary(topDown, sJoin(sHeader(2, 2, 2, 24, 0x20), pixels));
+    WriteBinary(topDown, sJoin(TgaHeader(2, 2, 2, 24, 0x20), pixels));
     ASSERT_TRUE(mLoaded.Read(topDown.c_str(), nullptr));
     EXPECT_EQ(Block(mLoaded), (Bytes{3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}));
 }
@@ -318,14 +294,14 @@ TEST_F(CTgaFiles, ReadsTypesAndRefusesOthers)
         Bytes mData;
     };
     const SCase cases[] = {
-        {"grey raw", sJoin(sHeader(3, 3, 1, 8, 0x20), {7, 8, 9}), true, {7, 8, 9}},
-        {"16-bit raw words kept", sJoin(sHeader(2, 2, 1, 16, 0x20), {1, 2, 3, 4}), true, {1, 2, 3, 4}},
-        {"16-bit packed", sJoin(sHeader(10, 3, 1, 16, 0x20), {0x82, 1, 2}), true, {1, 2, 1, 2, 1, 2}},
-        {"packets across rows", sJoin(sHeader(11, 2, 2, 8, 0x20), {0x82, 4, 0x00, 6}), true, {4, 4, 4, 6}},
-        {"image type 0", sJoin(sHeader(0, 1, 1, 8, 0x20), {1}), false, {}},
-        {"32 bits", sJoin(sHeader(2, 1, 1, 32, 0x20), {1, 2, 3, 4}), false, {}},
-        {"8 bits with type 2", sJoin(sHeader(2, 1, 1, 8, 0x20), {1}), false, {}},
-        {"24 bits with type 3", sJoin(sHeader(3, 1, 1, 24, 0x20), {1, 2, 3}), false, {}},
+        {"grey raw", sJoin(TgaHeader(3, 3, 1, 8, 0x20), {7, 8, 9}), true, {7, 8, 9}},
+        {"16-bit raw words kept", sJoin(TgaHeader(2, 2, 1, 16, 0x20), {1, 2, 3, 4}), true, {1, 2, 3, 4}},
+        {"16-bit packed", sJoin(TgaHeader(10, 3, 1, 16, 0x20), {0x82, 1, 2}), true, {1, 2, 1, 2, 1, 2}},
+        {"packets across rows", sJoin(TgaHeader(11, 2, 2, 8, 0x20), {0x82, 4, 0x00, 6}), true, {4, 4, 4, 6}},
+        {"image type 0", sJoin(TgaHeader(0, 1, 1, 8, 0x20), {1}), false, {}},
+        {"32 bits", sJoin(TgaHeader(2, 1, 1, 32, 0x20), {1, 2, 3, 4}), false, {}},
+        {"8 bits with type 2", sJoin(TgaHeader(2, 1, 1, 8, 0x20), {1}), false, {}},
+        {"24 bits with type 3", sJoin(TgaHeader(3, 1, 1, 24, 0x20), {1, 2, 3}), false, {}},
     };
     for (const auto& c : cases)
     {
@@ -349,7 +325,7 @@ TEST_F(CTgaFiles, ColourTablesAndImageId)
         palette[std::size_t(k)] = static_cast<unsigned char>(k * 7);
     const std::string name = mDir.File("mapped.tga");
     // Image ID of 5 bytes between header and table.
-    WriteBinary(name, sJoin(sJoin(sJoin(sHeader(1, 2, 1, 8, 0x20, 1, 5, 0, 256, 24), {'q', 'u', 'o', 'r', 'x'}),
+    WriteBinary(name, sJoin(sJoin(sJoin(TgaHeader(1, 2, 1, 8, 0x20, 1, 5, 0, 256, 24), {'q', 'u', 'o', 'r', 'x'}),
                                   palette),
                             {3, 250}));
     ASSERT_TRUE(mLoaded.Read(name.c_str(), nullptr));
@@ -359,7 +335,7 @@ TEST_F(CTgaFiles, ColourTablesAndImageId)
     Release(mLoaded);
 
     // A short table of 16-bit entries starting at index 254: entries 254 and 255 only.
-    WriteBinary(name, sJoin(sJoin(sHeader(9, 2, 1, 8, 0x20, 1, 0, 254, 3, 16), {0x1F, 0x00, 0x00, 0x7C, 0xFF, 0xFF}),
+    WriteBinary(name, sJoin(sJoin(TgaHeader(9, 2, 1, 8, 0x20, 1, 0, 254, 3, 16), {0x1F, 0x00, 0x00, 0x7C, 0xFF, 0xFF}),
                             {0x81, 1}));
     ASSERT_TRUE(mLoaded.Read(name.c_str(), nullptr));
     ASSERT_NE(mLoaded.mPalette, nullptr);
@@ -370,7 +346,7 @@ TEST_F(CTgaFiles, ColourTablesAndImageId)
 
 TEST_F(CTgaFiles, PictureInsideLargerFile)
 {
-    const Bytes tga = sJoin(sHeader(11, 4, 1, 8, 0x20), {0x83, 42});
+    const Bytes tga = sJoin(TgaHeader(11, 4, 1, 8, 0x20), {0x83, 42});
     Bytes container(100, 0xEE);
     container.insert(container.begin() + 40, tga.begin(), tga.end());
     const std::string name = mDir.File("container.bin");
@@ -431,20 +407,20 @@ TEST_F(CTgaFiles, HostileFiles)
     const SCase cases[] = {
         {"header cut short", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0}, false, {}},
         {"empty file", {}, false, {}},
-        {"zero width", sJoin(sHeader(3, 0, 5, 8, 0x20), {1, 2}), false, {}},
-        {"zero height", sJoin(sHeader(3, 5, 0, 8, 0x20), {1, 2}), false, {}},
-        {"block too large", sJoin(sHeader(10, 0xFFFF, 0xFFFF, 24, 0x20), {0xFF, 1, 2, 3}), false, {}},
-        {"raw pixels cut short", sJoin(sHeader(2, 2, 1, 24, 0x20), {1, 2, 3, 4}), true, {3, 2, 1, 0, 0, 4}},
-        {"run past the end", sJoin(sHeader(11, 2, 1, 8, 0x20), {0xFF, 9}), true, {9, 9}},
-        {"raw packet past the end", sJoin(sHeader(11, 3, 1, 8, 0x20), {0x7F, 1, 2, 3, 4, 5}), true, {1, 2, 3}},
-        {"raw packet longer than the file", sJoin(sHeader(11, 4, 1, 8, 0x20), {0x7F, 1, 2}), true, {1, 2, 0, 0}},
-        {"run value missing", sJoin(sHeader(10, 2, 1, 24, 0x20), {0x81, 1, 2}), true, {0, 0, 0, 0, 0, 0}},
-        {"packets missing", sHeader(11, 3, 1, 8, 0x20), true, {0, 0, 0}},
-        {"packets cannot fill the picture", sJoin(sHeader(11, 200, 200, 8, 0x20), {0xFF, 1, 0xFF, 2}), false, {}},
-        {"packets could fill the picture", sJoin(sHeader(11, 16, 16, 8, 0x20), {0xFF, 1}), true, sFilled(256, 128, 1)},
-        {"colour table cut short", sJoin(sHeader(1, 1, 1, 8, 0x20, 1, 0, 0, 256, 24), Bytes(100, 1)), false, {}},
-        {"unknown colour entry size", sJoin(sHeader(1, 1, 1, 8, 0x20, 1, 0, 0, 2, 8), {1, 2, 3}), false, {}},
-        {"image ID beyond the file", sJoin(sHeader(3, 1, 1, 8, 0x20, 0, 200), {1}), false, {}},
+        {"zero width", sJoin(TgaHeader(3, 0, 5, 8, 0x20), {1, 2}), false, {}},
+        {"zero height", sJoin(TgaHeader(3, 5, 0, 8, 0x20), {1, 2}), false, {}},
+        {"block too large", sJoin(TgaHeader(10, 0xFFFF, 0xFFFF, 24, 0x20), {0xFF, 1, 2, 3}), false, {}},
+        {"raw pixels cut short", sJoin(TgaHeader(2, 2, 1, 24, 0x20), {1, 2, 3, 4}), true, {3, 2, 1, 0, 0, 4}},
+        {"run past the end", sJoin(TgaHeader(11, 2, 1, 8, 0x20), {0xFF, 9}), true, {9, 9}},
+        {"raw packet past the end", sJoin(TgaHeader(11, 3, 1, 8, 0x20), {0x7F, 1, 2, 3, 4, 5}), true, {1, 2, 3}},
+        {"raw packet longer than the file", sJoin(TgaHeader(11, 4, 1, 8, 0x20), {0x7F, 1, 2}), true, {1, 2, 0, 0}},
+        {"run value missing", sJoin(TgaHeader(10, 2, 1, 24, 0x20), {0x81, 1, 2}), true, {0, 0, 0, 0, 0, 0}},
+        {"packets missing", TgaHeader(11, 3, 1, 8, 0x20), true, {0, 0, 0}},
+        {"packets cannot fill the picture", sJoin(TgaHeader(11, 200, 200, 8, 0x20), {0xFF, 1, 0xFF, 2}), false, {}},
+        {"packets could fill the picture", sJoin(TgaHeader(11, 16, 16, 8, 0x20), {0xFF, 1}), true, sFilled(256, 128, 1)},
+        {"colour table cut short", sJoin(TgaHeader(1, 1, 1, 8, 0x20, 1, 0, 0, 256, 24), Bytes(100, 1)), false, {}},
+        {"unknown colour entry size", sJoin(TgaHeader(1, 1, 1, 8, 0x20, 1, 0, 0, 2, 8), {1, 2, 3}), false, {}},
+        {"image ID beyond the file", sJoin(TgaHeader(3, 1, 1, 8, 0x20, 0, 200), {1}), false, {}},
     };
     for (const auto& c : cases)
     {
@@ -462,7 +438,7 @@ TEST_F(CTgaFiles, HostileFiles)
 
 TEST_F(CTgaFiles, StatedSizeBeyondTheFileIsCut)
 {
-    const Bytes tga = sJoin(sHeader(3, 2, 2, 8, 0x20), {1, 2});
+    const Bytes tga = sJoin(TgaHeader(3, 2, 2, 8, 0x20), {1, 2});
     const std::string name = mDir.File("short.tga");
     WriteBinary(name, tga);
     SFileReadInfo info;

@@ -13,6 +13,7 @@
 #include "game/CSdlQuorix.h"
 #include "shapes/CShapeReader.h"
 #include "support/CException.h"
+#include "tests/common/TempDir.h"
 
 namespace
 {
@@ -23,9 +24,7 @@ class CShapeReaderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/quorix_shapes_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        mDir = pattern;
+        ASSERT_FALSE(mDir.mPath.empty());
         mSavedScale = gGlobalScale;
         gGlobalScale = 1.0f;
     }
@@ -35,18 +34,14 @@ protected:
         gGlobalScale = mSavedScale;
         for (CVectorShape* shape : mShapes)
             delete shape;
-        for (const std::string& file : mFiles)
-            std::remove(file.c_str());
-        rmdir(mDir.c_str());
     }
 
     // Writes text as given (the test chooses the line ends) and returns the path.
     std::string Write(const std::string& text)
     {
-        const std::string path = mDir + "/shape" + std::to_string(mFiles.size()) + ".vsh";
+        const std::string path = mDir.File("shape" + std::to_string(mFiles++) + ".vsh");
         std::ofstream out(path, std::ios::binary);
         out << text;
-        mFiles.push_back(path);
         return path;
     }
 
@@ -62,8 +57,8 @@ protected:
         return reader.FindShape(mShapes, name);
     }
 
-    std::string mDir;
-    std::list<std::string> mFiles;
+    CTempDir mDir;
+    int mFiles = 0;
     std::list<CVectorShape*> mShapes;
     float mSavedScale = 1.0f;
 };
@@ -296,7 +291,7 @@ TEST_F(CShapeReaderTest, MissingFileThrowsCodeOne)
     CShapeReader reader;
     try
     {
-        reader.ReadShapes((mDir + "/absent.vsh").c_str(), &mShapes);
+        reader.ReadShapes(mDir.File("absent.vsh").c_str(), &mShapes);
         FAIL() << "no exception";
     }
     catch (const CException& e)

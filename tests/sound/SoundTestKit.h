@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers shared by the mixer tests: a temporary directory, a WAV writer for
-// synthetic samples, and an independent model of what the mixer must output.
+// Helpers shared by the mixer tests: a WAV writer for synthetic samples, and an
+// independent model of what the mixer must output.
 
 #include <SDL.h>
 
@@ -16,42 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-// A fresh directory under the system's temporary folder, removed with its files.
-class CTempDir
-{
-public:
-    CTempDir()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/quorix-sound-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()) != nullptr)
-            mPath = name.data();
-    }
-    CTempDir(const CTempDir&) = delete;
-    CTempDir& operator=(const CTempDir&) = delete;
-    ~CTempDir()
-    {
-        if (mPath.empty())
-            return;
-        if (DIR* dir = opendir(mPath.c_str()))
-        {
-            while (dirent* entry = readdir(dir))
-            {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..")
-                    std::remove((mPath + "/" + name).c_str());
-            }
-            closedir(dir);
-        }
-        rmdir(mPath.c_str());
-    }
-    // Full path of a file in the directory.
-    std::string File(const std::string& name) const { return mPath + "/" + name; }
-
-    std::string mPath;
-};
+#include "tests/common/TempDir.h"
 
 inline void sPutLe(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes)
 {

@@ -35,7 +35,7 @@ TEST(SoundFiles, TheGeneratorRemakesEveryFileByteForByte)
 {
     CTempDir dir;
     ASSERT_FALSE(dir.mPath.empty());
-    const std::string command = std::string("'") + QUORIX_SOUNDGEN + "' '" + dir.mPath + "'";
+    const std::string command = std::string("'") + QUORIX_SOUNDGEN + "' '" + dir.mPath.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (const SSoundFile& f : sFiles)
     {

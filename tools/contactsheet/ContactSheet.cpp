@@ -5,10 +5,8 @@
 // apart at game size, as the score shows them. Needs an X display (Xvfb will do).
 #include <SDL.h>
 #include <SDL_opengl.h>
-#include <png.h>
 
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -17,6 +15,8 @@
 #include <vector>
 
 #include "app/COpenGL.h"
+#include "picture/CGraflibPng.h"
+#include "picture/PnglibInterface.h"
 #include "shapes/CShapeReader.h"
 #include "shapes/CVectorShape.h"
 #include "support/CException.h"
@@ -110,39 +110,19 @@ static void sDrawText(const std::string& text, float x, float y, float px)
 }
 
 // Writes the window's back buffer (bottom-up RGB rows) as an 8-bit RGB PNG.
-static bool sWritePng(const char* name, int w, int h, const std::vector<unsigned char>& pixels)
+static bool sWritePng(const char* name, int w, int h, std::vector<unsigned char>* pixels)
 {
-    FILE* file = std::fopen(name, "wb");
-    if (file == nullptr)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr)
-    {
-        png_destroy_write_struct(&png, nullptr);
-        std::fclose(file);
-        return false;
-    }
-    std::vector<png_bytep> rows(static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y)
-    {
-        // GL rows run bottom-up, PNG rows top-down.
-        const std::size_t offset = static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 3;
-        rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(pixels.data() + offset);
-    }
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    CGraflibPng picture;
+    picture.mWidth = w;
+    picture.mHeight = h;
+    picture.mBits = 24;
+    picture.mData = pixels->data();
+    // GL rows run bottom-up, PNG rows top-down; the writer takes blue, green, red.
+    picture.Yflip();
+    picture.SwapRedBlue();
+    const bool written = write_png(name, w, h, picture.mData) == 1;
+    picture.mData = nullptr;
+    return written;
 }
 
 static std::string sBoundText(const CVectorShape& shape)
@@ -283,7 +263,7 @@ int main(int argc, char** argv)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    const bool written = sWritePng(argv[2], width, height, pixels);
+    const bool written = sWritePng(argv[2], width, height, &pixels);
     SDL_Quit();
     for (CVectorShape* shape : shapes)
         delete shape;

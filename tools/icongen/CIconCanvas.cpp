@@ -1,24 +1,14 @@
 #include "tools/icongen/CIconCanvas.h"
 
-#include <png.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include "picture/PnglibInterface.h"
+#include "tools/common/SegmentDistance.h"
 
 static const int sMaxSide = 4096;
-
-static double sSegmentDistance(double px, double py, const SCanvasPoint& a, const SCanvasPoint& b)
-{
-    const double dx = b.mX - a.mX;
-    const double dy = b.mY - a.mY;
-    const double lengthSquared = dx * dx + dy * dy;
-    double t = 0.0;
-    if (lengthSquared > 0.0)
-        t = std::clamp(((px - a.mX) * dx + (py - a.mY) * dy) / lengthSquared, 0.0, 1.0);
-    const double ex = px - (a.mX + t * dx);
-    const double ey = py - (a.mY + t * dy);
-    return std::sqrt(ex * ex + ey * ey);
-}
 
 // Coverage of a pixel whose centre lies distance inside (negative) or outside the edge.
 static float sCoverage(double distanceOutside)
@@ -90,9 +80,9 @@ void CIconCanvas::StrokePolyline(const std::vector<SCanvasPoint>& points, double
     {
         for (int x = x0; x < x1; ++x)
         {
-            double nearest = sSegmentDistance(x + 0.5, y + 0.5, points[0], points[0]);
+            double nearest = SegmentDistance(x + 0.5, y + 0.5, points[0], points[0]);
             for (std::size_t i = 1; i < points.size(); ++i)
-                nearest = std::min(nearest, sSegmentDistance(x + 0.5, y + 0.5, points[i - 1], points[i]));
+                nearest = std::min(nearest, SegmentDistance(x + 0.5, y + 0.5, points[i - 1], points[i]));
             mCoverage[static_cast<std::size_t>(y) * mWidth + x] = sCoverage(nearest - half);
         }
     }
@@ -142,17 +132,10 @@ std::vector<std::uint8_t> CIconCanvas::GetRgba8() const
 
 bool CIconCanvas::WritePng(const std::string& path, std::string* error) const
 {
-    const std::vector<std::uint8_t> bytes = GetRgba8();
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(mWidth);
-    image.height = static_cast<png_uint_32>(mHeight);
-    image.format = PNG_FORMAT_RGBA;
-    if (png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) == 0)
-    {
-        *error = image.message;
-        png_image_free(&image);
-        return false;
-    }
-    return true;
+    std::vector<std::uint8_t> bytes = GetRgba8();
+    errno = 0;
+    if (write_pngRgba(path.c_str(), mWidth, mHeight, bytes.data()) == 1)
+        return true;
+    *error = errno != 0 ? std::strerror(errno) : "the PNG writer failed";
+    return false;
 }

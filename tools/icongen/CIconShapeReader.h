@@ -18,40 +18,13 @@ struct SIconShape
     float mColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
-// Reads the game's vector shape file with the game's own rules (tab-separated
-// keyword lines, nested OBJECT/POLY/BOUND blocks), so an icon drawn from it shows
-// what the game shows. Malformed lines are skipped; nothing here throws.
+// Takes one shape out of a shape file through the game's own reader (shapes/CShapeReader),
+// so an icon shows what the game shows and a file the game refuses is refused here too.
 class CIconShapeReader
 {
 public:
-    // Reads every newline-ended line of the file; false if it cannot be opened.
-    bool ReadFile(const char* path);
-    // Acts on one line (without its line end) as the reader of the game does.
-    void ParseLine(const std::string& line);
-    // The first shape with exactly this name whose OBJECT block has ended, or null.
-    const SIconShape* Find(const std::string& name) const;
-    // Number of shapes whose OBJECT block has ended.
-    std::size_t GetShapeCount() const;
-
-private:
-    enum EIconReadMode
-    {
-        EICONREADMODE_NONE = 0,
-        EICONREADMODE_POLY = 1,
-        EICONREADMODE_BOUND = 2,
-        EICONREADMODE_OBJECT = 3
-    };
-
-    void AppendSvg(const std::string& path);
-    void End();
-
-    std::vector<SIconShape> mShapes;
-    // Indices into mShapes in the order the objects ended.
-    std::vector<std::size_t> mListed;
-    std::vector<EIconReadMode> mModes{EICONREADMODE_NONE};
-    // Index of the shape of the latest OBJECT line; it stays current after its END.
-    long mCurrent = -1;
-    std::vector<SIconPoint> mPolyBuffer;
-    int mMirror = 0;
-    float mColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // The shape named name: its polylines as the game reads them (centred on their box)
+    // and its colour clamped to 0..1. false with *error set when the file cannot be
+    // opened, is malformed (the error names file and line) or has no such shape.
+    bool Read(const char* path, const char* name, SIconShape* shape, std::string* error);
 };

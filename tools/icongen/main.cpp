@@ -52,20 +52,15 @@ int main(int argc, char** argv)
     else if (!svg)
         return sUsage();
 
-    CIconShapeReader reader;
-    if (!reader.ReadFile(shapeFile.c_str()))
+    SIconShape shape;
+    std::string error;
+    if (!CIconShapeReader().Read(shapeFile.c_str(), object.c_str(), &shape, &error))
     {
-        std::cerr << "icongen: cannot read " << shapeFile << '\n';
-        return 1;
-    }
-    const SIconShape* shape = reader.Find(object);
-    if (shape == nullptr)
-    {
-        std::cerr << "icongen: " << shapeFile << " has no finished object named " << object << '\n';
+        std::cerr << "icongen: " << shapeFile << ": " << error << '\n';
         return 1;
     }
     bool hasVertex = false;
-    for (const auto& poly : shape->mPolys)
+    for (const auto& poly : shape.mPolys)
         hasVertex = hasVertex || !poly.empty();
     if (!hasVertex)
     {
@@ -73,7 +68,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const CIconPainter painter(*shape);
+    const CIconPainter painter(shape);
     if (svg)
     {
         std::ofstream out(output, std::ios::binary | std::ios::trunc);
@@ -89,7 +84,6 @@ int main(int argc, char** argv)
     }
     CIconCanvas canvas(size, size);
     painter.Paint(&canvas);
-    std::string error;
     if (!canvas.WritePng(output, &error))
     {
         std::remove(output.c_str());

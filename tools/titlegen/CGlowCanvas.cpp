@@ -4,24 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "tools/common/SegmentDistance.h"
+
 CGlowCanvas::CGlowCanvas(int width, int height)
     : mWidth(width), mHeight(height), mColour(static_cast<std::size_t>(width) * height * 3, 0.0),
       mAlpha(static_cast<std::size_t>(width) * height, 0.0)
 {
-}
-
-// Distance from (px, py) to the segment a-b.
-static double sSegmentDistance(double px, double py, const SStrokePoint& a, const SStrokePoint& b)
-{
-    const double dx = b.mX - a.mX;
-    const double dy = b.mY - a.mY;
-    const double lengthSquared = dx * dx + dy * dy;
-    double t = 0.0;
-    if (lengthSquared > 0.0)
-        t = std::clamp(((px - a.mX) * dx + (py - a.mY) * dy) / lengthSquared, 0.0, 1.0);
-    const double ex = px - (a.mX + t * dx);
-    const double ey = py - (a.mY + t * dy);
-    return std::sqrt(ex * ex + ey * ey);
 }
 
 void CGlowCanvas::PaintLayer(const std::vector<TStroke>& strokes, const SGlowStyle& style)
@@ -43,7 +31,7 @@ void CGlowCanvas::PaintLayer(const std::vector<TStroke>& strokes, const SGlowSty
                 for (int x = x0; x <= x1; ++x)
                 {
                     double& d = distance[static_cast<std::size_t>(y) * mWidth + x];
-                    d = std::min(d, sSegmentDistance(x + 0.5, y + 0.5, a, b));
+                    d = std::min(d, SegmentDistance(x + 0.5, y + 0.5, a, b));
                 }
         }
     }

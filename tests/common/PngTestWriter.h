@@ -2,10 +2,10 @@
 
 #include <png.h>
 
-#include <csetjmp>
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "picture/PnglibInterface.h"
 
 // What a test PNG holds: samples one value each, packed here into the file's depth.
 struct SPngSpec
@@ -30,7 +30,8 @@ inline int SpecChannels(int colorType)
     }
 }
 
-// Writes the file with libpng itself, independent of the code under test.
+// Writes the file through the picture library's one PNG writer, which hands the rows
+// to libpng unchanged: the samples are packed here, independently of the reader under test.
 inline bool MakePng(const std::string& name, const SPngSpec& format)
 {
     const int channels = SpecChannels(format.mColorType);
@@ -60,40 +61,29 @@ inline bool MakePng(const std::string& name, const SPngSpec& format)
     for (auto& row : rows)
         pointers.push_back(row.data());
 
-    FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(format.mWidth), png_uint_32(format.mHeight), format.mDepth, format.mColorType,
-                 format.mInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    SPngWriteFormat layout;
+    layout.mWidth = format.mWidth;
+    layout.mHeight = format.mHeight;
+    layout.mDepth = format.mDepth;
+    layout.mColorType = format.mColorType;
+    layout.mInterlaced = format.mInterlaced;
+    png_color palette[256];
+    for (int k = 0; k < 256; ++k)
+        palette[k] = {png_byte(k), png_byte(255 - k), png_byte(k / 2)};
     if (format.mColorType == PNG_COLOR_TYPE_PALETTE)
     {
-        png_color palette[256];
-        for (int k = 0; k < 256; ++k)
-            palette[k] = {png_byte(k), png_byte(255 - k), png_byte(k / 2)};
-        png_set_PLTE(png, info, palette, 1 << format.mDepth);
+        layout.mPalette = palette;
+        layout.mPaletteSize = 1 << format.mDepth;
     }
-    if (format.mTransparency)
+    const png_byte alphas[1] = {0};
+    const png_color_16 grey{};
+    if (format.mTransparency && format.mColorType == PNG_COLOR_TYPE_PALETTE)
     {
-        png_byte alphas[1] = {0};
-        png_color_16 grey{};
-        if (format.mColorType == PNG_COLOR_TYPE_PALETTE)
-            png_set_tRNS(png, info, alphas, 1, nullptr);
-        else
-            png_set_tRNS(png, info, nullptr, 0, &grey);
+        layout.mPaletteAlpha = alphas;
+        layout.mPaletteAlphaSize = 1;
     }
-    png_set_rows(png, info, pointers.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    else if (format.mTransparency)
+        layout.mTransparent = &grey;
+    return write_pngRows(name.c_str(), layout, pointers.data()) == 1;
 }
 
