@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sys/wait.h>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,13 +95,27 @@ TEST(IconPainter, PaintedIconShowsTheShapeColourOnItsBackground)
     EXPECT_EQ(pixel(0, 0)[3], 0);
 }
 
+// The quoted values that follow each occurrence of prefix (which ends in the opening quote).
+static std::vector<std::string> QuotedValuesAfter(const std::string& text, const std::string& prefix)
+{
+    std::vector<std::string> values;
+    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at))
+    {
+        at += prefix.size();
+        const std::size_t end = text.find('"', at);
+        if (end == std::string::npos)
+            break;
+        values.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return values;
+}
+
 static std::vector<std::vector<double>> SvgPolylines(const std::string& svg, std::string* strokeWidths)
 {
     std::vector<std::vector<double>> result;
-    const std::regex polyline("<polyline points=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), polyline); it != std::sregex_iterator(); ++it)
+    for (std::string points : QuotedValuesAfter(svg, "<polyline points=\""))
     {
-        std::string points = (*it)[1];
         for (char& c : points)
             c = c == ',' ? ' ' : c;
         std::istringstream in(points);
@@ -111,9 +124,8 @@ static std::vector<std::vector<double>> SvgPolylines(const std::string& svg, std
         while (in >> value)
             result.back().push_back(value);
     }
-    const std::regex width("stroke-width=\"([0-9.]+)\"");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), width); it != std::sregex_iterator(); ++it)
-        *strokeWidths += std::string((*it)[1]) + " ";
+    for (const std::string& width : QuotedValuesAfter(svg, "stroke-width=\""))
+        *strokeWidths += width + " ";
     return result;
 }
 
