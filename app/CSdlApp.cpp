@@ -61,9 +61,15 @@ void CSdlApp::SetResolution(int /*w*/, int /*h*/)
 
 bool CSdlApp::Init()
 {
-    const bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) >= 0;
+    const bool ok = SDL_Init(SDL_INIT_VIDEO) >= 0;
     if (!ok)
         std::cout << "SDL konnte nicht initialisiert werden: " << SDL_GetError() << std::endl;
+    // NOTE: an audio driver that cannot start is reported when the game opens
+    // the audio device ("***** Couldn't open audio: "), not here. Classic SDL 1.2
+    // never fails its start-up for audio; the compatibility layer over SDL 2
+    // would, so audio is started apart and its failure left to the device open.
+    else if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
+        SDL_ClearError();
     SDL_ShowCursor(SDL_DISABLE);
     return ok;
 }

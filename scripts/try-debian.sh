@@ -190,8 +190,13 @@ mount -t sysfs -o ro sysfs "$root/sys"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 
 step "packages a new user adds: git ca-certificates sudo"
-chroot_run 900 apt-get update -qq
-chroot_run 900 apt-get install -y -qq --no-install-recommends git ca-certificates sudo >/dev/null
+if chroot_run 60 dpkg-query -W -f='${Status}\n' git ca-certificates sudo 2>/dev/null |
+    grep -c '^install ok installed$' | grep -qx 3; then
+    echo "installed already"
+else
+    chroot_run 900 apt-get update -qq
+    chroot_run 900 apt-get install -y -qq --no-install-recommends git ca-certificates sudo >/dev/null
+fi
 step_done
 
 clone=/root/quorix
