@@ -153,6 +153,8 @@ verify_tree() {
     timeout -s KILL 60 appstreamcli validate --no-net "$metainfo" >"$TMP/appstream.log" 2>&1 ||
         { cat "$TMP/appstream.log" >&2; fail "appstreamcli validate"; }
     grep -q "<id>$APP_ID</id>" "$metainfo" || fail "the metainfo has another id"
+    grep -qx '  <project_license>MIT</project_license>' "$metainfo" || fail "the metainfo does not name the MIT licence"
+    grep -qx '  <metadata_license>CC0-1.0</metadata_license>' "$metainfo" || fail "the metainfo's own licence is not CC0-1.0"
     grep -q "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$metainfo" ||
         fail "the metainfo does not launch the installed desktop entry"
     [ "$(grep -c '<image>https://[^<]*\.png</image>' "$metainfo")" = 2 ] || fail "the metainfo lacks its two screenshots"
