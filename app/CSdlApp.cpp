@@ -70,6 +70,16 @@ bool CSdlApp::Init()
     // would, so audio is started apart and its failure left to the device open.
     else if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
         SDL_ClearError();
+    // NOTE: every way out of the process shuts SDL down first, also exit() on a
+    // start-up failure: otherwise the audio thread of the compatibility layer
+    // over SDL 2 keeps calling into the library while exit() tears it down, and
+    // about one such exit in a hundred ends in a segmentation fault.
+    static bool sQuitAtExit = false;
+    if (ok && !sQuitAtExit)
+    {
+        std::atexit(SDL_Quit);
+        sQuitAtExit = true;
+    }
     SDL_ShowCursor(SDL_DISABLE);
     return ok;
 }
