@@ -65,9 +65,25 @@ void CSdlApp::ParsePadKey(int /*pad*/, EPadKey /*key*/, bool /*down*/)
 
 bool CSdlApp::Init()
 {
-    const bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) >= 0;
+    const bool ok = SDL_Init(SDL_INIT_VIDEO) >= 0;
     if (!ok)
         std::cout << "SDL konnte nicht initialisiert werden: " << SDL_GetError() << std::endl;
+    // NOTE: an audio driver that cannot start is reported when the game opens
+    // the audio device ("***** Couldn't open audio: "), not here. Classic SDL 1.2
+    // never fails its start-up for audio; the compatibility layer over SDL 2
+    // would, so audio is started apart and its failure left to the device open.
+    else if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
+        SDL_ClearError();
+    // NOTE: every way out of the process shuts SDL down first, also exit() on a
+    // start-up failure: otherwise the audio thread of the compatibility layer
+    // over SDL 2 keeps calling into the library while exit() tears it down, and
+    // about one such exit in a hundred ends in a segmentation fault.
+    static bool sQuitAtExit = false;
+    if (ok && !sQuitAtExit)
+    {
+        std::atexit(SDL_Quit);
+        sQuitAtExit = true;
+    }
     SDL_ShowCursor(SDL_DISABLE);
     if (ok)
         InitPads();

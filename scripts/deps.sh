@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages QUORIX needs that are not there yet.
+# Installs the Debian packages QUORIX needs that are not there yet (Debian 12
+# and 13 alike: only unversioned package names, nothing tied to one release).
 #   scripts/deps.sh play   - what building and running the game needs
 #   scripts/deps.sh test   - everything the test command needs
 set -euo pipefail
@@ -8,9 +9,9 @@ kind=${1:-test}
 play_packages=(build-essential cmake pkg-config libsdl1.2-dev libgl-dev libpng-dev)
 test_packages=("${play_packages[@]}"
   libgtest-dev googletest libbenchmark-dev libstb-dev
-  clang clang-tidy libclang-rt-14-dev libx11-dev
+  clang clang-tidy libclang-rt-dev libx11-dev
   xvfb xauth x11-utils xdotool x11-apps imagemagick sox procps
-  desktop-file-utils appstream man-db dpkg-dev file)
+  desktop-file-utils appstream man-db dpkg-dev file lintian)
 
 case $kind in
   play) wanted=("${play_packages[@]}") ;;

@@ -25,7 +25,8 @@ SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout -s KILL 120 "$build/quorix" -w
 game_pid=$!
 window=$(timeout -s KILL 20 xdotool search --sync --name '^QUORIX$' | head -n1)
 xdotool mousemove --window "$window" 512 384
-shot() { timeout -s KILL 10 xwd -root -silent | convert xwd:- -crop 1024x768+0+0 +repage "$root/docs/$1"; }
+# The window itself, wherever the SDL in use placed it on the screen.
+shot() { timeout -s KILL 10 xwd -id "$window" -silent | convert xwd:- "$root/docs/$1"; }
 
 sleep 6 # let the demonstration wave fly in
 shot screenshot-title.png

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 // The one format the mixer adds together: what the device is asked for.
 static const int sMixFrequency = 44100;
@@ -36,12 +37,76 @@ void CSdlWavSound::Free()
     mLen = 0;
 }
 
+// A little-endian 32-bit word read from the stream's position.
+static bool sReadLe32(SDL_RWops* stream, Uint32* value)
+{
+    Uint8 bytes[4];
+    if (SDL_RWread(stream, bytes, 1, 4) != 4)
+        return false;
+    *value = static_cast<Uint32>(bytes[0]) | (static_cast<Uint32>(bytes[1]) << 8) |
+             (static_cast<Uint32>(bytes[2]) << 16) | (static_cast<Uint32>(bytes[3]) << 24);
+    return true;
+}
+
+// False (with SDL's error set) when the file's data chunk claims more bytes than
+// the file holds. Everything else wrong with the file is left to SDL's loader,
+// and the stream is back at its start afterwards.
+// NOTE: classic SDL 1.2 refuses such a cut-short file, the compatibility layer
+// over SDL 2 loads what is there; checked here so that every system refuses it.
+static bool sDataChunkIsWhole(SDL_RWops* stream)
+{
+    const int fileSize = SDL_RWseek(stream, 0, RW_SEEK_END);
+    char riff[12];
+    bool whole = true;
+    if (fileSize >= 12 && SDL_RWseek(stream, 0, RW_SEEK_SET) == 0 && SDL_RWread(stream, riff, 1, 12) == 12 &&
+        std::memcmp(riff, "RIFF", 4) == 0 && std::memcmp(riff + 8, "WAVE", 4) == 0)
+    {
+        const Uint64 size = static_cast<Uint64>(fileSize);
+        // Chunks follow each other, each padded to an even length; every step
+        // moves at least 8 bytes on, so the walk ends within the file.
+        Uint64 position = 12;
+        while (position + 8 <= size)
+        {
+            char id[4];
+            Uint32 length = 0;
+            if (SDL_RWseek(stream, static_cast<int>(position), RW_SEEK_SET) < 0 || SDL_RWread(stream, id, 1, 4) != 4 ||
+                !sReadLe32(stream, &length))
+                break;
+            if (std::memcmp(id, "data", 4) == 0)
+            {
+                const Uint64 held = size - position - 8;
+                if (length > held)
+                {
+                    const std::string reason = "WAV data cut short: " + std::to_string(length) + " bytes announced, " +
+                                               std::to_string(held) + " in the file";
+                    SDL_SetError("%s", reason.c_str());
+                    whole = false;
+                }
+                break;
+            }
+            position += 8 + static_cast<Uint64>(length) + (length & 1);
+        }
+    }
+    if (SDL_RWseek(stream, 0, RW_SEEK_SET) != 0)
+    {
+        SDL_SetError("cannot read the file from its start");
+        return false;
+    }
+    return whole;
+}
+
 bool CSdlWavSound::LoadWav(const char* path)
 {
     Free();
     SDL_RWops* stream = SDL_RWFromFile(path, "rb");
     if (stream == nullptr)
     {
+        sReportFailure(path);
+        return false;
+    }
+    if (!sDataChunkIsWhole(stream))
+    {
+        SDL_RWclose(stream);
         sReportFailure(path);
         return false;
     }

@@ -6,6 +6,9 @@
 
 #include "app/CSdlApp.h"
 
+// Last: Xlib defines macros (Bool, Status, None) that nothing above may see.
+#include <X11/Xlib.h>
+
 namespace
 {
 // A frame whose InitGame notes that it ran; everything else is the real frame.
@@ -43,8 +46,8 @@ protected:
 
     std::array<unsigned char, 3> PixelAt(int x, int y)
     {
+        // The context's own read buffer is the one drawn into (see GlWindow.h).
         std::array<unsigned char, 3> rgb{};
-        glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
         return rgb;
@@ -83,6 +86,29 @@ TEST_F(CFrameView, PointsLandOnTheCornerPixels)
     EXPECT_EQ(PixelAt(400, 300), (std::array<unsigned char, 3>{0, 0, 0}));
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+}
+
+// Full screen takes the first mode SDL lists. Classic SDL 1.2 lists the
+// screen's own size alone, the compatibility layer over SDL 2 the screen's size
+// followed by smaller standard modes: either way the game fills the screen.
+TEST_F(FrameView, FullScreenTakesTheScreenSize)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "no X display";
+    const int screenW = DisplayWidth(display, DefaultScreen(display));
+    const int screenH = DisplayHeight(display, DefaultScreen(display));
+    XCloseDisplay(display);
+
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(mApp.GetVideoModes(&w, &h, 0));
+    EXPECT_EQ(w, screenW);
+    EXPECT_EQ(h, screenH);
+    for (int index = 1; mApp.GetVideoModes(&w, &h, index); ++index)
+    {
+        EXPECT_LE(w, screenW) << "mode " << index;
+        EXPECT_LE(h, screenH) << "mode " << index;
+    }
 }
 
 struct SScaleCase

@@ -1,7 +1,7 @@
 quorix_add_gtest(test_app_options SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestOptions.cpp)
-quorix_add_gtest(test_app_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestFrameView.cpp LABELS gl)
-
 find_package(X11 REQUIRED)
+quorix_add_gtest(test_app_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestFrameView.cpp LABELS gl LIBS X11::X11)
+
 add_executable(send_close ${CMAKE_CURRENT_LIST_DIR}/SendClose.c)
 target_link_libraries(send_close PRIVATE X11::X11)
 foreach(case help version nodisplay escape close padvariable)

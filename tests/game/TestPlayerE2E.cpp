@@ -42,7 +42,7 @@ void Sleep(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// A screenshot of the whole X screen, decoded from xwd's output.
+// A screenshot of the game's window, decoded from xwd's output.
 struct SShot
 {
     int mWidth = 0;
@@ -191,9 +191,13 @@ public:
         }
         return out;
     }
+    // The game's window alone, wherever it was placed (classic SDL 1.2 puts it
+    // in the screen's corner, the compatibility layer over SDL 2 in its middle);
+    // an empty shot while there is no such window.
     SShot Screenshot(const std::string& path) const
     {
-        Run("xwd -root -silent -out " + path);
+        std::remove(path.c_str());
+        Run("xwd -name QUORIX -silent -out " + path);
         return ReadXwd(CTempDir::Read(path));
     }
 

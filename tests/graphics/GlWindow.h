@@ -83,12 +83,15 @@ protected:
         }
     }
 
-    // The back buffer as RGB bytes, row 0 at the bottom (OpenGL's y).
+    // The buffer being drawn as RGB bytes, row 0 at the bottom (OpenGL's y).
+    // NOTE: read from the context's own read buffer, which is the one drawn
+    // into: the back buffer with classic SDL 1.2, a colour attachment of the
+    // framebuffer object the compatibility layer over SDL 2 draws into. Naming
+    // GL_BACK there is GL_INVALID_OPERATION.
     static std::vector<unsigned char> ReadScreen()
     {
         std::vector<unsigned char> rgb(static_cast<std::size_t>(gWidth) * gHeight * 3);
         glFinish();
-        glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, gWidth, gHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
         return rgb;

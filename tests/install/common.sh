@@ -52,6 +52,8 @@ expected_files() {
             usr/games/quorix \
             usr/lib/games/quorix/quorix \
             usr/share/man/man6/quorix.6.gz \
+            usr/share/doc/quorix/copyright \
+            usr/share/doc/quorix/changelog.gz \
             "usr/share/applications/$APP_ID.desktop" \
             "usr/share/metainfo/$APP_ID.metainfo.xml" \
             "usr/share/icons/hicolor/48x48/apps/$APP_ID.png" \
@@ -110,6 +112,23 @@ verify_tree() {
     head -c 4 "$root/usr/lib/games/quorix/quorix" | od -An -c | tr -d ' \n' | grep -q '177ELF' ||
         fail "the program is not an ELF executable"
 
+    # Licence and changelog: the copyright file in the machine-readable format
+    # with the whole licence of LICENSE, the changelog naming this version.
+    copyright=$root/usr/share/doc/quorix/copyright
+    head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "the copyright file is not in the machine-readable format"
+    grep -qx 'Copyright: 2026 The QUORIX developers' "$copyright" || fail "the copyright file lacks the copyright line"
+    [ "$(grep -c '^License: Expat$' "$copyright")" = 2 ] || fail "the copyright file does not name the licence twice (files, text)"
+    sed -n '/^ Permission/,$p' "$copyright" | sed 's/^ //; s/^\.$//' >"$TMP/license.found"
+    sed -n '/^Permission/,$p' "$SOURCE_DIR/LICENSE" >"$TMP/license.expected"
+    [ -s "$TMP/license.expected" ] || fail "LICENSE holds no licence text"
+    cmp -s "$TMP/license.expected" "$TMP/license.found" || fail "the copyright file's licence text differs from LICENSE"
+    changelog=$root/usr/share/doc/quorix/changelog.gz
+    gzip -cd "$changelog" >"$TMP/changelog" || fail "the changelog is not gzip data"
+    head -n 1 "$TMP/changelog" | grep -q '^quorix (1\.0) [a-z]*; urgency=[a-z]*$' || fail "the changelog's first line: $(head -n 1 "$TMP/changelog")"
+    grep -q '^ -- .* <.*@.*>  [A-Z][a-z][a-z], [0-9]* [A-Z][a-z][a-z] [0-9]* [0-9:]* [+-][0-9]*$' "$TMP/changelog" ||
+        fail "the changelog has no signature line"
+
     # Icons: the sizes their folders promise, and a scalable one.
     for size in 48 64 128; do
         actual=$(png_size "$root/usr/share/icons/hicolor/${size}x${size}/apps/$APP_ID.png")
@@ -134,6 +153,8 @@ verify_tree() {
     timeout -s KILL 60 appstreamcli validate --no-net "$metainfo" >"$TMP/appstream.log" 2>&1 ||
         { cat "$TMP/appstream.log" >&2; fail "appstreamcli validate"; }
     grep -q "<id>$APP_ID</id>" "$metainfo" || fail "the metainfo has another id"
+    grep -qx '  <project_license>MIT</project_license>' "$metainfo" || fail "the metainfo does not name the MIT licence"
+    grep -qx '  <metadata_license>CC0-1.0</metadata_license>' "$metainfo" || fail "the metainfo's own licence is not CC0-1.0"
     grep -q "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$metainfo" ||
         fail "the metainfo does not launch the installed desktop entry"
     [ "$(grep -c '<image>https://[^<]*\.png</image>' "$metainfo")" = 2 ] || fail "the metainfo lacks its two screenshots"

@@ -34,6 +34,11 @@ if(NOT QUORIX_SANITIZE)
   set_tests_properties(install_deb PROPERTIES LABELS "install" TIMEOUT 300
     FIXTURES_SETUP quorix_deb)
 
+  add_test(NAME install_deb_lintian
+    COMMAND sh ${install_test_dir}/check_deb_lintian.sh ${install_test_args})
+  set_tests_properties(install_deb_lintian PROPERTIES LABELS "install" TIMEOUT 300
+    FIXTURES_REQUIRED quorix_deb SKIP_RETURN_CODE 77)
+
   add_test(NAME install_deb_apt
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh
       sh ${install_test_dir}/check_deb_apt.sh ${install_test_args})

@@ -29,6 +29,33 @@ std::vector<std::uint8_t> ConstantData(const SFormatCase& format, int frames)
     return data;
 }
 
+// A WAV file with extra chunks: `before` between the format and the data chunk,
+// `after` behind the data; each {id, payload}, padded to an even length, with
+// the RIFF length counting them all.
+using TChunk = std::pair<std::string, std::vector<std::uint8_t>>;
+std::vector<std::uint8_t> WavWithChunks(const std::vector<std::uint8_t>& pcm, const std::vector<TChunk>& before,
+                                        const std::vector<TChunk>& after)
+{
+    const std::vector<std::uint8_t> plain = MakeWav(2, 16, 44100, pcm);
+    const auto put = [](std::vector<std::uint8_t>& out, const TChunk& chunk) {
+        out.insert(out.end(), chunk.first.begin(), chunk.first.end());
+        sPutLe(out, static_cast<std::uint32_t>(chunk.second.size()), 4);
+        out.insert(out.end(), chunk.second.begin(), chunk.second.end());
+        if (chunk.second.size() % 2 != 0)
+            out.push_back(0);
+    };
+    std::vector<std::uint8_t> file(plain.begin(), plain.begin() + 36);  // RIFF header and format chunk
+    for (const TChunk& chunk : before)
+        put(file, chunk);
+    file.insert(file.end(), plain.begin() + 36, plain.end());  // the data chunk
+    for (const TChunk& chunk : after)
+        put(file, chunk);
+    const std::uint32_t riffLength = static_cast<std::uint32_t>(file.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        file[4 + i] = static_cast<std::uint8_t>((riffLength >> (8 * i)) & 0xFF);
+    return file;
+}
+
 TEST(WavLoad, TheMixingFormatIsKeptByteForByte)
 {
     CTempDir dir;
@@ -126,6 +153,14 @@ TEST(WavLoad, BrokenOrUnusableFilesAreRefusedWithAMessage)
         {"text.wav", {'h', 'e', 'l', 'l', 'o', '\n'}, true},
         {"header-only.wav", std::vector<std::uint8_t>(good.begin(), good.begin() + 12), true},
         {"cut-in-data.wav", std::vector<std::uint8_t>(good.begin(), good.begin() + 44 + 100), true},
+        {"one-byte-short.wav", std::vector<std::uint8_t>(good.begin(), good.end() - 1), true},
+        {"cut-after-a-chunk.wav",
+         [&pcm] {
+             std::vector<std::uint8_t> file = WavWithChunks(pcm, {{"LIST", {'a', 'b', 'c'}}}, {});
+             file.resize(file.size() - 2);
+             return file;
+         }(),
+         true},
         {"data-length-lies.wav", MakeWav(2, 16, 44100, pcm, 1 << 20), true},
         {"float-samples.wav", MakeWav(2, 32, 44100, pcm, -1, 3), true},
         {"no-channels.wav", MakeWav(0, 16, 44100, pcm), true},
@@ -149,6 +184,40 @@ TEST(WavLoad, BrokenOrUnusableFilesAreRefusedWithAMessage)
         EXPECT_EQ(message.rfind("***** Could not open " + path + ":", 0), 0u) << c.mName << ": " << message;
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << c.mName << ": one line";
         EXPECT_EQ(message.back(), '\n') << c.mName;
+    }
+}
+
+TEST(WavLoad, ChunksAroundAWholeDataChunkAreSkipped)
+{
+    CTempDir dir;
+    const std::vector<std::uint8_t> pcm = Pcm16Bytes(TestSignal(600, 5));
+    struct SChunkCase
+    {
+        const char* mName;
+        std::vector<TChunk> mBefore;
+        std::vector<TChunk> mAfter;
+        std::vector<std::uint8_t> mTail;  // raw bytes at the very end
+    };
+    const SChunkCase cases[] = {
+        {"chunk-before.wav", {{"LIST", {'I', 'N', 'F', 'O'}}}, {}, {}},
+        {"two-chunks-before.wav", {{"fact", {1, 0, 0, 0}}, {"junk", std::vector<std::uint8_t>(18, 0xEE)}}, {}, {}},
+        {"chunk-after.wav", {}, {{"LIST", std::vector<std::uint8_t>(40, 'x')}}, {}},
+        // Only the data chunk's own length is held against the file.
+        {"cut-chunk-after.wav", {}, {}, {'j', 'u', 'n', 'k', 0xFF, 0, 0, 0}},
+    };
+    for (const SChunkCase& c : cases)
+    {
+        std::vector<std::uint8_t> file = WavWithChunks(pcm, c.mBefore, c.mAfter);
+        file.insert(file.end(), c.mTail.begin(), c.mTail.end());
+        ASSERT_TRUE(WriteFile(dir.File(c.mName), file));
+        CSdlWavSound sample;
+        testing::internal::CaptureStdout();
+        const bool loaded = sample.LoadWav(dir.File(c.mName).c_str());
+        const std::string message = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(loaded) << c.mName << ": " << message;
+        EXPECT_EQ(message, "") << c.mName;
+        ASSERT_EQ(sample.mLen, pcm.size()) << c.mName;
+        EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), sample.mBuf)) << c.mName;
     }
 }
 

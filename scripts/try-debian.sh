@@ -1,0 +1,245 @@
+#!/usr/bin/env bash
+# Tries QUORIX the way a new player or developer would on a fresh Debian machine:
+# a minimal root of the given release (debootstrap), git, ca-certificates and
+# sudo added, a clean clone of the repository, then a command run as root in a
+# chroot. Needs root, debootstrap and the network; takes minutes. Not part of
+# the test command.
+#
+#   scripts/try-debian.sh [options] RELEASE [COMMAND...]
+#     RELEASE          bookworm (Debian 12) or trixie (Debian 13)
+#     COMMAND          run in the clone's top folder (default: scripts/test.sh)
+#   -r ROOT            use ROOT: made if missing, reused if it holds a system
+#                      (default: a temporary root, removed afterwards)
+#   -R REPOSITORY      repository to clone (default: the checkout this script is in)
+#   -b BRANCH          branch to clone (default: the checkout's current branch)
+#   -p COMMAND         preparation with the network, before COMMAND
+#                      (default: scripts/deps.sh test; '' for none)
+#   -n                 keep the network for COMMAND as well
+#   -k                 keep the clone of an earlier run in ROOT and only move it
+#                      to the branch's tip (its build folders stay: for iterating;
+#                      a proof run leaves this out)
+#   -t SECONDS         bound for COMMAND (default 7200); other steps have their own
+#   -m MIRROR          Debian mirror (default: the first URIs line of the host's
+#                      /etc/apt/sources.list.d/debian.sources, else deb.debian.org)
+#
+# COMMAND runs in new PID and network namespaces. The PID namespace ends every
+# process the command left behind when it ends or is killed. The network
+# namespace matters for X: Xvfb servers in different roots on one machine share
+# the abstract socket namespace, pick the same display number and steal each
+# other's clients; in its own network namespace the root's Xvfb is alone. So
+# everything that needs the network (installing packages) happens in the
+# preparation step, and COMMAND runs without it: scripts/test.sh and
+# scripts/play.sh then find their packages installed and need no download.
+# All mounts live in a private mount namespace and vanish with the script.
+set -euo pipefail
+
+usage() {
+    sed -n '2,/^set -euo/{/^#/s/^# \{0,1\}//p}' "$0" >&2
+    exit 2
+}
+
+root=
+repository=
+branch=
+prepare='scripts/deps.sh test'
+keep_network=0
+keep_clone=0
+run_seconds=7200
+mirror=
+while getopts 'r:R:b:p:nkt:m:h' option; do
+    case $option in
+        r) root=$OPTARG ;;
+        R) repository=$OPTARG ;;
+        b) branch=$OPTARG ;;
+        p) prepare=$OPTARG ;;
+        n) keep_network=1 ;;
+        k) keep_clone=1 ;;
+        t) run_seconds=$OPTARG ;;
+        m) mirror=$OPTARG ;;
+        *) usage ;;
+    esac
+done
+shift $((OPTIND - 1))
+[ $# -ge 1 ] || usage
+release=$1
+shift
+case $release in
+    bookworm | trixie) ;;
+    *) echo "unknown release '$release' (bookworm or trixie)" >&2; exit 2 ;;
+esac
+[ $# -ge 1 ] || set -- scripts/test.sh
+[ "$(id -u)" = 0 ] || { echo "$0 needs root (debootstrap, chroot, mounts)" >&2; exit 2; }
+for tool in debootstrap unshare chroot git timeout findmnt; do
+    command -v "$tool" >/dev/null || { echo "$0 needs $tool" >&2; exit 2; }
+done
+
+# Everything below runs in a private mount namespace, so no mount outlives the
+# script, however it ends.
+if [ "${QUORIX_TRY_DEBIAN_NS:-}" != 1 ]; then
+    args=(-r "$root" -p "$prepare" -t "$run_seconds")
+    [ -z "$repository" ] || args+=(-R "$repository")
+    [ -z "$branch" ] || args+=(-b "$branch")
+    [ -z "$mirror" ] || args+=(-m "$mirror")
+    [ "$keep_network" = 0 ] || args+=(-n)
+    [ "$keep_clone" = 0 ] || args+=(-k)
+    QUORIX_TRY_DEBIAN_NS=1 exec unshare --mount --propagation private \
+        "$0" "${args[@]}" "$release" "$@"
+fi
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+[ -n "$repository" ] || repository=$here
+if [ -z "$branch" ]; then
+    branch=$(git -C "$repository" symbolic-ref --quiet --short HEAD) ||
+        { echo "cannot tell the branch of $repository: give -b" >&2; exit 2; }
+fi
+if [ -z "$mirror" ]; then
+    mirror=$(sed -n 's/^URIs: *\([^ ]*debian\)$/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
+    [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
+fi
+security_mirror=${mirror%/debian}/debian-security
+
+temporary_root=0
+if [ -z "$root" ]; then
+    root=$(mktemp -d /var/tmp/quorix-"$release".XXXXXX)
+    temporary_root=1
+fi
+root=$(realpath -m "$root")
+case $root in
+    / | /usr | /usr/* | /etc | /etc/* | /home | /root | /var) echo "refusing the root $root" >&2; exit 2 ;;
+esac
+parent=$(dirname "$root")
+if [ -d "$parent" ] && git -C "$parent" rev-parse --git-dir >/dev/null 2>&1; then
+    echo "refusing the root $root: make roots outside a git checkout" >&2
+    exit 2
+fi
+
+unmount_all() {
+    # Deepest first; the namespace would drop them anyway, but the root must
+    # hold no mount before anything in it is removed.
+    findmnt -rn -o TARGET | grep -F "$root/" | sort -r | while IFS= read -r target; do
+        umount -l "$target" 2>/dev/null || true
+    done
+}
+cleanup() {
+    status=$?
+    unmount_all
+    if [ "$temporary_root" = 1 ]; then
+        if findmnt -rn -o TARGET | grep -qF "$root/"; then
+            echo "mounts remain under $root; it is left in place" >&2
+        else
+            rm -rf --one-file-system "$root"
+        fi
+    fi
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+script_start=$(date +%s)
+step_start=$script_start
+step() {
+    step_start=$(date +%s)
+    echo
+    echo "=== [$release] $* ($(date +%H:%M:%S))"
+}
+step_done() {
+    now=$(date +%s)
+    echo "=== [$release] done in $((now - step_start)) s (total $((now - script_start)) s)"
+}
+
+# chroot_run SECONDS COMMAND...: as root in the root, clean environment.
+chroot_run() {
+    seconds=$1
+    shift
+    timeout -s KILL "$seconds" chroot "$root" /usr/bin/env -i \
+        HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb LANG=C.UTF-8 \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        DEBIAN_FRONTEND=noninteractive "$@"
+}
+
+if [ -x "$root/bin/sh" ] && [ -f "$root/etc/debian_version" ]; then
+    echo "=== [$release] reusing the system in $root (Debian $(cat "$root/etc/debian_version"))"
+else
+    step "debootstrap --variant=minbase $release $root $mirror"
+    mkdir -p "$root"
+    timeout -s KILL 1800 debootstrap --variant=minbase "$release" "$root" "$mirror" >"$root.debootstrap.log" 2>&1 ||
+        { tail -n 30 "$root.debootstrap.log" >&2; echo "debootstrap failed (log: $root.debootstrap.log)" >&2; exit 1; }
+    rm -f "$root.debootstrap.log"
+    cat >"$root/etc/apt/sources.list" <<EOF
+deb $mirror $release main
+deb $mirror $release-updates main
+deb $security_mirror $release-security main
+EOF
+    step_done
+fi
+
+# A small /dev of its own (nothing of the host's device nodes is reachable),
+# proc and sys, and the host's name resolution for the package downloads.
+mount -t tmpfs -o mode=755,nosuid dev "$root/dev"
+for node in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do
+    IFS=: read -r name major minor <<<"$node"
+    mknod -m 666 "$root/dev/$name" c "$major" "$minor"
+done
+mkdir -p "$root/dev/pts" "$root/dev/shm"
+mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$root/dev/pts"
+ln -s pts/ptmx "$root/dev/ptmx"
+mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
+ln -s /proc/self/fd "$root/dev/fd"
+mount -t proc proc "$root/proc"
+mount -t sysfs -o ro sysfs "$root/sys"
+cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+
+step "packages a new user adds: git ca-certificates sudo"
+if chroot_run 60 dpkg-query -W -f='${Status}\n' git ca-certificates sudo 2>/dev/null |
+    grep -c '^install ok installed$' | grep -qx 3; then
+    echo "installed already"
+else
+    chroot_run 900 apt-get update -qq
+    chroot_run 900 apt-get install -y -qq --no-install-recommends git ca-certificates sudo >/dev/null
+fi
+step_done
+
+clone=/root/quorix
+step "clone of $repository, branch $branch, into $clone"
+case $repository in
+    *://* | *@*:*)
+        source_url=$repository ;;
+    *)
+        # A local checkout (also a worktree) travels into the root as a bundle,
+        # so the root's own git makes the clone.
+        git -C "$repository" bundle create "$root/tmp/quorix.bundle" "$branch" 2>/dev/null
+        source_url=/tmp/quorix.bundle ;;
+esac
+if [ "$keep_clone" = 1 ] && [ -d "$root$clone/.git" ]; then
+    chroot_run 600 git -C "$clone" fetch --quiet "$source_url" "$branch"
+    chroot_run 60 git -C "$clone" checkout --quiet --detach FETCH_HEAD
+    chroot_run 60 git -C "$clone" reset --quiet --hard FETCH_HEAD
+    echo "kept the clone and its build folders"
+else
+    rm -rf --one-file-system "${root:?}$clone"
+    chroot_run 600 git clone --quiet --branch "$branch" "$source_url" "$clone"
+fi
+rm -f "$root/tmp/quorix.bundle"
+echo "at $(chroot_run 60 git -C "$clone" log -1 --format='%h %s')"
+step_done
+
+if [ -n "$prepare" ]; then
+    step "preparation with the network: $prepare"
+    chroot_run 1800 /bin/bash -c "cd $clone && $prepare"
+    step_done
+fi
+
+namespaces=(--pid --fork --kill-child --mount-proc="$root/proc")
+[ "$keep_network" = 1 ] || namespaces+=(--net)
+step "run: $*"
+set +e
+timeout -s KILL "$run_seconds" unshare "${namespaces[@]}" \
+    chroot "$root" /usr/bin/env -i \
+    HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb LANG=C.UTF-8 \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    /bin/bash -c 'cd "$0" && exec "$@"' "$clone" "$@"
+run_status=$?
+set -e
+step_done
+echo "=== [$release] exit status $run_status"
+exit "$run_status"
