@@ -91,7 +91,7 @@ TEST_F(CFrameView, PointsLandOnTheCornerPixels)
 // Full screen takes the first mode SDL lists. Classic SDL 1.2 lists the
 // screen's own size alone, the compatibility layer over SDL 2 the screen's size
 // followed by smaller standard modes: either way the game fills the screen.
-TEST_F(FrameView, FullScreenTakesTheScreenSize)
+TEST_F(CFrameView, FullScreenTakesTheScreenSize)
 {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "no X display";
