@@ -55,11 +55,12 @@ protected:
         return shot;
     }
     int Alive(EEnemyType type) { return CountKind(*mGame, type); }
-    // The colour of one pixel of the frame just drawn (before the swap).
+    // The colour of one pixel of the frame just drawn (before the swap), from the
+    // context's own read buffer: naming GL_BACK is invalid where SDL draws into a
+    // framebuffer object.
     std::uint32_t BackPixel(int x, int y)
     {
         unsigned char rgba[4] = {0, 0, 0, 0};
-        glReadBuffer(GL_BACK);
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         return (static_cast<std::uint32_t>(rgba[0]) << 16) | (rgba[1] << 8) | rgba[2];
     }

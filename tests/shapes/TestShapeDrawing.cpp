@@ -85,7 +85,6 @@ protected:
     {
         std::vector<unsigned char> pixels(sWidth * sHeight * 3);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
         glReadPixels(0, 0, sWidth, sHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
     }

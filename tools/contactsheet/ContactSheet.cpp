@@ -261,7 +261,6 @@ int main(int argc, char** argv)
 
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     const bool written = sWritePng(argv[2], width, height, &pixels);
     SDL_Quit();
