@@ -84,7 +84,7 @@ static void BM_TgaEncodeMemory_Quorix(benchmark::State& state)
     std::vector<unsigned char> out(source.size() * 2);
     for (auto _ : state)
     {
-        const int bytes = compressor.Compress(source.data(), out.data(), sSize, sSize, 0);
+        int bytes = compressor.Compress(source.data(), out.data(), sSize, sSize, 0);
         benchmark::DoNotOptimize(bytes);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(source.size()));
