@@ -35,7 +35,9 @@ while read -r _ place _; do
 done <<<"$rows"
 files=()
 for folder in "${folders[@]}"; do
-  for file in "$folder"/*.cpp "$folder"/*.h; do
+  # A layer's platform-specific sources (posix/, windows/) belong to it too.
+  for file in "$folder"/*.cpp "$folder"/*.h "$folder"/posix/*.cpp "$folder"/posix/*.h \
+              "$folder"/windows/*.cpp "$folder"/windows/*.h; do
     [ -f "$file" ] && files+=("$file")
   done
 done
@@ -78,7 +80,7 @@ grep -n -H -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' "${files[@]
     # beside the including file, then from the tree root (the include path).
     function target_folder(file, header,    dir, path, parts, n, i, out, m) {
       dir = file; sub(/\/[^\/]*$/, "", dir)
-      if (header !~ /\//) return dir
+      if (header !~ /\//) { sub(/\/.*$/, "", dir); return dir }
       path = header
       if (header ~ /^\.\.?\//) path = dir "/" header
       n = split(path, parts, "/"); m = 0

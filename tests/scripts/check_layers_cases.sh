@@ -11,7 +11,8 @@ trap 'rm -rf "$work"' EXIT
 
 failures=0
 # check_case <name> <expected status> <text the output must hold, or ""> [<file> <sed script>]...
-# Runs the check on a fresh copy of the sources after editing each file with its sed script.
+# Runs the check on a fresh copy of the sources after editing each file with its sed script
+# (a file that is not there is planted first, holding one comment line).
 check_case() {
   local name=$1 status=$2 text=$3; shift 3
   local tree=$work/tree
@@ -19,6 +20,7 @@ check_case() {
   cp -r "$root"/{app,game,shapes,units,sound,graphics,picture,support} "$tree"/
   cp "$root/cmake/Layers.cmake" "$tree/cmake/"
   while [ $# -ge 2 ]; do
+    if [ ! -e "$tree/$1" ]; then mkdir -p "$(dirname "$tree/$1")"; echo "// planted" >"$tree/$1"; fi
     sed -i "$2" "$tree/$1"
     shift 2
   done
@@ -60,12 +62,21 @@ check_case "graphics includes a test kit" 1 \
 check_case "the planted line is named where it stands" 1 \
   'sound/CSdlSound.cpp:4: sound (sound/) must not include "units/CVectorUnit.h": units (units/) is not beneath it' \
   sound/CSdlSound.cpp '4i #include "units/CVectorUnit.h"'
+check_case "a platform source of support includes the frame" 1 \
+  'support/windows/CPlanted.cpp:1: support (support/) must not include "app/CSdlApp.h": frame (app/) is not beneath it' \
+  support/windows/CPlanted.cpp '1i #include "app/CSdlApp.h"'
+check_case "a posix source reaches the game by a relative path" 1 \
+  'support/posix/CPlanted.cpp:1: support (support/) must not include "../../game/CSdlQuorix.h": game (game/) is not beneath it' \
+  support/posix/CPlanted.cpp '1i #include "../../game/CSdlQuorix.h"'
 
 # Downwards, however far, passes; so does the program entry on the game.
 check_case "units include support two layers down" 0 "" \
   units/CVectorUnit.cpp '1i #include "support/CRandom.h"'
 check_case "the game includes picture through graphics" 0 "" \
   game/CGame_Display.cpp '1i #include "picture/CGraflib.h"'
+check_case "a platform source includes its own layer's header" 0 "" \
+  support/windows/CPlanted.cpp '1i #include "support/CFileIO.h"' \
+  graphics/posix/CPlanted.h '1i #include "picture/CGraflib.h"'
 check_case "main includes units beneath the game" 0 "" \
   app/main.cpp '1i #include "units/CVectorUnit.h"'
 
