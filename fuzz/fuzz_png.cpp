@@ -1,6 +1,6 @@
 // libFuzzer target: the PNG reader on arbitrary bytes, read by name from a
-// memory-backed file; whatever it accepts is summed so that every copied byte is
-// really read.
+// memory-backed file, both as stored and as shown; whatever it accepts is summed so
+// that every copied byte is really read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -59,7 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sRepairChecksums(bytes);
     sInput.Write(bytes.data(), bytes.size());
 
-    CGraflibPng picture;
+    // The next bit picks what the texture loaders read (palette and transparency applied)
+    // or the samples as stored.
+    const bool shown = size > 0 && (data[size - 1] & 2) != 0;
+    CGraflibPng picture(shown ? EPNGPIXELS_SHOWN : EPNGPIXELS_STORED);
     try
     {
         if (picture.Read(sInput.Name(), nullptr))

@@ -74,7 +74,7 @@ bool CGL_Texture::LoadTexture(const char* path, STextureParams* params)
     const int type = names.GuessFileFormat(path);
     if (type == EFILETYPE_PNG)
         GlobalDebug("EFILETYPE_PNG START", 2);
-    CGraflib* picture = CGraflib::NewReader(type);
+    CGraflib* picture = CGraflib::NewShownReader(type);
     if (type == EFILETYPE_PNG)
         GlobalDebug("EFILETYPE_PNG OK", 2);
     if (picture == nullptr)
@@ -186,7 +186,7 @@ CGraflib* CGL_Texture::CreateGraflibObject(const char* path, int* type)
 {
     CFileIO names;
     int found = names.GuessFileFormat(path);
-    CGraflib* picture = CGraflib::NewReader(found);
+    CGraflib* picture = CGraflib::NewShownReader(found);
     if (picture == nullptr)
     {
         std::stringstream text;
@@ -271,7 +271,7 @@ int CGL_Texture::LoadTransparentTexture(const char* path, STextureParams* params
     STextureParams* tp = GetStandardParams(params);
     CFileIO names;
     const int type = names.GuessFileFormat(path);
-    CGraflib* picture = CGraflib::NewReader(type);
+    CGraflib* picture = CGraflib::NewShownReader(type);
     std::stringstream report;
     report << "LoadTransparentTexture" << "Texture not known: " << path;
     if (picture == nullptr)
@@ -325,13 +325,13 @@ int CGL_Texture::LoadTransparentTexture(const char* path, int type, int alphaTyp
     int result = 1;
     try
     {
-        picture = CGraflib::NewReader(type);
+        picture = CGraflib::NewShownReader(type);
         if (picture == nullptr || !sReadPicture(picture, path, info))
             throw CException(0, sColourMissingText);
         picture->CopyBlockIfAt(info != nullptr ? info->mBuffer : nullptr);
         if (withAlpha)
         {
-            alpha = CGraflib::NewReader(alphaType);
+            alpha = CGraflib::NewShownReader(alphaType);
             if (alpha == nullptr || !sReadPicture(alpha, path, alphaInfo))
                 throw CException(0, sAlphaMissingText);
             alpha->CopyBlockIfAt(alphaInfo != nullptr ? alphaInfo->mBuffer : nullptr);

@@ -33,6 +33,8 @@ public:
 // gives the name it held before back to OpenGL first; otherwise names go back only
 // through DeleteTexture. Every loader needs a current OpenGL context. The pixels are
 // prepared by the picture library; all loaders hand them to one upload routine.
+// Files are read as they are shown: a PNG's palette and transparency chunk are applied,
+// so a file recompressed to another colour type gives the same texels.
 class CGL_Texture // NOLINT(readability-identifier-naming): the texture class's established name
 {
 public:

@@ -39,6 +39,10 @@ public:
     // A new, empty reader (all picture fields zero) for a file type of CFileIO::GuessFileFormat:
     // EFILETYPE_PNG or EFILETYPE_TGA; null for any other type. The caller deletes it.
     static CGraflib* NewReader(int fileType);
+    // The same, for pictures to be shown: a PNG reader applies the palette and the
+    // transparency chunk (see EPNGPIXELS_SHOWN); a TGA reader is as above, its colour
+    // map in mPalette for WidenToTrueColour.
+    static CGraflib* NewShownReader(int fileType);
 
     // Why the latest Read failed, in words: the check that refused the file, or the
     // system's error for a file that cannot be opened. Empty after a good read.

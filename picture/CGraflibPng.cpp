@@ -9,6 +9,8 @@
 #include "picture/PnglibInterface.h"
 #include "support/GlobalDebug.h"
 
+CGraflibPng::CGraflibPng(EPngPixels pixels) : mPixels(pixels) {}
+
 bool CGraflibPng::Read(const char* name, SFileReadInfo* /*info*/)
 {
     GlobalDebug("CGraflibPng::Read START File=", name, 10);
@@ -24,6 +26,7 @@ bool CGraflibPng::Read(const char* name, SFileReadInfo* /*info*/)
     }
 
     SPngReadState state;
+    state.mShownColours = mPixels == EPNGPIXELS_SHOWN;
     read_png(file, 0, &state);
     GlobalDebug("  read_png ok", 10);
     // read_png has closed the file and released everything when it failed.
@@ -32,13 +35,10 @@ bool CGraflibPng::Read(const char* name, SFileReadInfo* /*info*/)
 
     const png_uint_32 width = png_get_image_width(state.mPng, state.mInfo);
     const png_uint_32 height = png_get_image_height(state.mPng, state.mInfo);
-    const int channels = png_get_channels(state.mPng, state.mInfo);
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
-    // The transforms promise one byte per sample in the rows read_png prepared;
-    // anything else is refused rather than trusted.
-    if (png_get_rows(state.mPng, state.mInfo) != state.mRows || state.mPixels == nullptr || width == 0 ||
-        height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu || channels < 1 || channels > 4 ||
-        png_get_bit_depth(state.mPng, state.mInfo) != 8 || png_get_rowbytes(state.mPng, state.mInfo) != rowBytes)
+    const int channels = state.mChannels;
+    // read_png promises one byte per sample in its block; anything else is refused rather than trusted.
+    if (state.mPixels == nullptr || width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu ||
+        channels < 1 || channels > 4)
     {
         finish_read(&state);
         return FailRead("PNG: the decoded rows do not hold one byte per sample");

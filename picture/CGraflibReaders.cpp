@@ -12,3 +12,10 @@ CGraflib* CGraflib::NewReader(int fileType)
         return new CGraflibTga();
     return nullptr;
 }
+
+CGraflib* CGraflib::NewShownReader(int fileType)
+{
+    if (fileType == EFILETYPE_PNG)
+        return new CGraflibPng(EPNGPIXELS_SHOWN);
+    return NewReader(fileType);
+}

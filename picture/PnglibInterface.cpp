@@ -112,9 +112,78 @@ static void sReadError(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
+// What a palette file's pixels become when shown: each index's red, green, blue and
+// alpha. Entries past the colour table are black and those past the transparency
+// chunk opaque, as libpng's own expansion has them.
+struct SPaletteTable
+{
+    unsigned char mEntries[256][4] = {};
+    bool mGrey = true;     // every entry has red = green = blue: one grey byte is enough
+    bool mAlpha = false;   // a transparency chunk is there: an alpha byte follows
+    int mChannels = 1;     // bytes per shown pixel
+};
+
+static SPaletteTable sPaletteTable(png_structp png, png_infop info)
+{
+    SPaletteTable table;
+    png_colorp colours = nullptr;
+    int colourCount = 0;
+    if (png_get_PLTE(png, info, &colours, &colourCount) == 0 || colours == nullptr)
+        colourCount = 0;
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    if (png_get_tRNS(png, info, &alphas, &alphaCount, nullptr) == 0 || alphas == nullptr)
+        alphaCount = 0;
+    colourCount = colourCount < 0 ? 0 : (colourCount > 256 ? 256 : colourCount);
+    alphaCount = alphaCount < 0 ? 0 : (alphaCount > 256 ? 256 : alphaCount);
+    for (int k = 0; k < 256; ++k)
+    {
+        unsigned char* entry = table.mEntries[k];
+        if (k < colourCount)
+        {
+            entry[0] = colours[k].red;
+            entry[1] = colours[k].green;
+            entry[2] = colours[k].blue;
+        }
+        entry[3] = k < alphaCount ? alphas[k] : 255;
+        if (entry[0] != entry[1] || entry[0] != entry[2])
+            table.mGrey = false;
+    }
+    table.mAlpha = alphaCount > 0;
+    table.mChannels = (table.mGrey ? 1 : 3) + (table.mAlpha ? 1 : 0);
+    return table;
+}
+
+// Widens one row of width indices, at the start of the row, into shown pixels in place:
+// from the right-hand end backwards, so no index is overwritten before it is read.
+static void sShowPaletteRow(unsigned char* row, std::uint32_t width, const SPaletteTable& table)
+{
+    const std::size_t channels = std::size_t(table.mChannels);
+    for (std::uint32_t x = width; x-- > 0;)
+    {
+        const unsigned char* entry = table.mEntries[row[x]];
+        unsigned char* out = row + std::size_t(x) * channels;
+        if (table.mGrey)
+        {
+            if (table.mAlpha)
+                out[1] = entry[3];
+            out[0] = entry[0];
+        }
+        else
+        {
+            if (table.mAlpha)
+                out[3] = entry[3];
+            out[2] = entry[2];
+            out[1] = entry[1];
+            out[0] = entry[0];
+        }
+    }
+}
+
 void read_png(FILE* file, int signatureBytes, SPngReadState* state)
 {
     state->mError.clear();
+    state->mChannels = 0;
     state->mPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, sReadError, nullptr);
     if (state->mPng == nullptr)
     {
@@ -143,12 +212,13 @@ void read_png(FILE* file, int signatureBytes, SPngReadState* state)
     const std::uint64_t fileSamples = std::uint64_t(peek.mWidth) * peek.mHeight * std::uint64_t(channels) *
                                       std::uint64_t(peek.mDepth) / 8;
     const std::string size = std::to_string(peek.mWidth) + " x " + std::to_string(peek.mHeight);
+    const std::string tooLarge = "PNG: a picture of " + size + " pixels is larger than this reader holds";
     if (peeked && channels == 0)
         why = "PNG: colour type " + std::to_string(peek.mColorType) + " is not a PNG colour type";
     else if (peeked && blockBytes == 0)
         why = "PNG: the header gives a picture of " + size + " pixels";
     else if (peeked && blockBytes + rowTable > CGraflibTga::ETGALIMIT_MAX_BLOCK_BYTES)
-        why = "PNG: a picture of " + size + " pixels is larger than this reader holds";
+        why = tooLarge;
     else if (peeked && fileSamples > peek.mFileBytes * 1100)
         why = "PNG: the file ends early (" + std::to_string(peek.mFileBytes) + " bytes cannot hold " + size +
               " pixels)";
@@ -161,21 +231,12 @@ void read_png(FILE* file, int signatureBytes, SPngReadState* state)
         sReleaseRead(state);
         return;
     }
-    // One block for the whole picture, rows pointing into it: libpng decodes in
-    // place, with no row allocations and no copy afterwards. After the transforms
-    // below every row holds exactly width x channels bytes.
-    const std::size_t rowBytes = std::size_t(peek.mWidth) * std::size_t(channels);
-    state->mPixels = new unsigned char[blockBytes];
-    state->mRows = new png_bytep[peek.mHeight];
-    for (std::uint32_t i = 0; i < peek.mHeight; ++i)
-        state->mRows[i] = state->mPixels + std::size_t(i) * rowBytes;
     if (setjmp(png_jmpbuf(state->mPng)))
     {
         sReleaseRead(state);
         std::fclose(file);
         return;
     }
-    png_set_rows(state->mPng, state->mInfo, state->mRows);
 #ifdef PNG_IGNORE_ADLER32
     // Every chunk's CRC-32 is still checked; the stream's second checksum over
     // the same bytes costs a tenth of the decoding time and adds nothing.
@@ -183,11 +244,63 @@ void read_png(FILE* file, int signatureBytes, SPngReadState* state)
 #endif
     png_init_io(state->mPng, file);
     png_set_sig_bytes(state->mPng, signatureBytes);
+    png_read_info(state->mPng, state->mInfo);
+    const int colorType = png_get_color_type(state->mPng, state->mInfo);
+    const bool palette = colorType == PNG_COLOR_TYPE_PALETTE;
     // One byte per sample: 16-bit samples keep their high byte, 1/2/4-bit grey is
-    // scaled to 0..255 and palette indices are unpacked (the palette is not applied).
-    if (peek.mColorType == PNG_COLOR_TYPE_GRAY && peek.mDepth < 8)
+    // scaled to 0..255 and palette indices are unpacked to one byte each.
+    png_set_strip_16(state->mPng);
+    png_set_packing(state->mPng);
+    if (colorType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(state->mPng, state->mInfo) < 8)
         png_set_expand_gray_1_2_4_to_8(state->mPng);
-    png_read_png(state->mPng, state->mInfo, PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_PACKING, nullptr);
+    // The one transparent grey or RGB value becomes an alpha channel; libpng compares
+    // it with the samples at the file's own depth, before they are narrowed.
+    if (state->mShownColours && !palette && png_get_valid(state->mPng, state->mInfo, PNG_INFO_tRNS) != 0)
+        png_set_tRNS_to_alpha(state->mPng);
+    png_set_interlace_handling(state->mPng);
+    png_read_update_info(state->mPng, state->mInfo);
+
+    // Palette files are decoded as indices and shown through their table here: this
+    // keeps a picture whose table holds only greys one grey byte per pixel.
+    SPaletteTable table;
+    const bool showPalette = state->mShownColours && palette;
+    if (showPalette)
+        table = sPaletteTable(state->mPng, state->mInfo);
+    const int decoded = png_get_channels(state->mPng, state->mInfo);
+    const int shown = showPalette ? table.mChannels : decoded;
+    if (png_get_bit_depth(state->mPng, state->mInfo) != 8 || decoded < 1 || decoded > 4 ||
+        png_get_rowbytes(state->mPng, state->mInfo) != std::size_t(peek.mWidth) * std::size_t(decoded) ||
+        png_get_image_width(state->mPng, state->mInfo) != peek.mWidth ||
+        png_get_image_height(state->mPng, state->mInfo) != peek.mHeight)
+    {
+        state->mError = "PNG: the decoded rows do not hold one byte per sample";
+        sReleaseRead(state);
+        std::fclose(file);
+        return;
+    }
+    // A transparency chunk or a colour table can widen the pixels past what the header
+    // alone let through.
+    const std::uint64_t shownBytes = std::uint64_t(peek.mWidth) * peek.mHeight * std::uint64_t(shown);
+    if (shownBytes + std::uint64_t(peek.mHeight) * sizeof(png_bytep) > CGraflibTga::ETGALIMIT_MAX_BLOCK_BYTES)
+    {
+        state->mError = tooLarge;
+        sReleaseRead(state);
+        std::fclose(file);
+        return;
+    }
+    // One block for the whole picture, rows pointing into it: libpng decodes in
+    // place, with no row allocations and no copy afterwards.
+    const std::size_t rowBytes = std::size_t(peek.mWidth) * std::size_t(shown);
+    state->mPixels = new unsigned char[shownBytes];
+    state->mRows = new png_bytep[peek.mHeight];
+    for (std::uint32_t i = 0; i < peek.mHeight; ++i)
+        state->mRows[i] = state->mPixels + std::size_t(i) * rowBytes;
+    png_read_image(state->mPng, state->mRows);
+    png_read_end(state->mPng, state->mInfo);
+    if (showPalette)
+        for (std::uint32_t i = 0; i < peek.mHeight; ++i)
+            sShowPaletteRow(state->mRows[i], peek.mWidth, table);
+    state->mChannels = shown;
     std::fclose(file);
     if (PngStatusFunction != nullptr)
         PngStatusFunction(1);

@@ -13,9 +13,11 @@
 struct SPngReadState
 {
     png_structp mPng = nullptr;      // read structure, null when none
-    png_infop mInfo = nullptr;       // info structure; after a read: size, channels, rows
+    png_infop mInfo = nullptr;       // info structure; after a read: size and header fields
     unsigned char* mPixels = nullptr; // the decoded block (array new), rows top to bottom
     png_bytep* mRows = nullptr;      // row pointers into mPixels (array new)
+    int mChannels = 0;               // after a read: bytes per pixel in mPixels (1 to 4)
+    bool mShownColours = false;      // asked for by the caller: decode colours as shown, not samples as stored
     std::string mError;              // after a failed read: which check or libpng message refused the file
 };
 
@@ -39,7 +41,10 @@ struct SPngWriteFormat
 // Optional progress hook, called with 1 after a whole file was decoded; null unless a user sets it.
 extern void (*PngStatusFunction)(int); // NOLINT(readability-identifier-naming): the adapter's public name
 
-// Decodes the whole file into libpng's memory (8 bits per sample), then closes the file.
+// Decodes the whole file into state->mPixels (8 bits per sample), then closes the file.
+// As stored: palette files give their indices, a transparency chunk is ignored.
+// With state->mShownColours: the palette is applied (grey when every entry is grey) and a
+// transparency chunk becomes an alpha channel, so the pixels are the picture as shown.
 // On any failure both handles of state are null afterwards and state->mError says why.
 void read_png(FILE* file, int signatureBytes, SPngReadState* state);
 // Releases both libpng structures of state, the row pointers and any pixels not taken.

@@ -10,7 +10,7 @@ play_packages=(build-essential cmake pkg-config libsdl1.2-dev libgl-dev libpng-d
 test_packages=("${play_packages[@]}"
   libgtest-dev googletest libbenchmark-dev libstb-dev
   clang clang-tidy libclang-rt-dev libx11-dev
-  xvfb xauth x11-utils xdotool x11-apps imagemagick sox procps
+  xvfb xauth x11-utils xdotool x11-apps imagemagick sox procps optipng pngcrush
   desktop-file-utils appstream man-db dpkg-dev file lintian)
 
 case $kind in

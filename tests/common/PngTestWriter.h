@@ -16,8 +16,18 @@ struct SPngSpec
     int mColorType;
     std::vector<int> mSamples; // width x height x channels values, row by row
     bool mInterlaced = false;
-    bool mTransparency = false;
+    bool mTransparency = false;              // palette: entry 0 clear; grey and RGB: the value 0 clear
+    bool mGreyPalette = false;               // palette entry k is (k, k, k) instead of (k, 255 - k, k / 2)
+    std::vector<unsigned char> mPaletteAlpha{}; // when not empty, the palette's transparency chunk
 };
+
+// Colour k of the palette MakePng writes for spec.
+inline png_color SpecPaletteColour(const SPngSpec& format, int k)
+{
+    if (format.mGreyPalette)
+        return {png_byte(k), png_byte(k), png_byte(k)};
+    return {png_byte(k), png_byte(255 - k), png_byte(k / 2)};
+}
 
 inline int SpecChannels(int colorType)
 {
@@ -69,7 +79,7 @@ inline bool MakePng(const std::string& name, const SPngSpec& format)
     layout.mInterlaced = format.mInterlaced;
     png_color palette[256];
     for (int k = 0; k < 256; ++k)
-        palette[k] = {png_byte(k), png_byte(255 - k), png_byte(k / 2)};
+        palette[k] = SpecPaletteColour(format, k);
     if (format.mColorType == PNG_COLOR_TYPE_PALETTE)
     {
         layout.mPalette = palette;
@@ -77,7 +87,12 @@ inline bool MakePng(const std::string& name, const SPngSpec& format)
     }
     const png_byte alphas[1] = {0};
     const png_color_16 grey{};
-    if (format.mTransparency && format.mColorType == PNG_COLOR_TYPE_PALETTE)
+    if (!format.mPaletteAlpha.empty() && format.mColorType == PNG_COLOR_TYPE_PALETTE)
+    {
+        layout.mPaletteAlpha = format.mPaletteAlpha.data();
+        layout.mPaletteAlphaSize = int(format.mPaletteAlpha.size());
+    }
+    else if (format.mTransparency && format.mColorType == PNG_COLOR_TYPE_PALETTE)
     {
         layout.mPaletteAlpha = alphas;
         layout.mPaletteAlphaSize = 1;

@@ -3,7 +3,7 @@ set(graphics_test_dir ${CMAKE_CURRENT_LIST_DIR})
 quorix_add_gtest(test_graphics SOURCES ${graphics_test_dir}/TestTexture.cpp)
 quorix_add_gtest(test_graphics_gl
   SOURCES ${graphics_test_dir}/TestTextureGl.cpp ${graphics_test_dir}/TestPatchGl.cpp
-          ${graphics_test_dir}/TestLoadersGl.cpp
+          ${graphics_test_dir}/TestLoadersGl.cpp ${graphics_test_dir}/TestShownColoursGl.cpp
   LABELS gl)
 
 # The shipped title and game-over pictures against their generator.

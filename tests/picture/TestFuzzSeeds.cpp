@@ -121,6 +121,36 @@ static std::vector<SSeed> sPngSeeds()
         {"greyalpha16.png",
          [](const std::string& n) { return MakePng(n, {6, 4, 16, PNG_COLOR_TYPE_GRAY_ALPHA, sValues(48, 65536)}); }, 6,
          4, 16},
+        // Transparency chunks and an all-grey palette: what the shown colours are made of.
+        {"palette8trns.png",
+         [](const std::string& n) {
+             SPngSpec spec{10, 6, 8, PNG_COLOR_TYPE_PALETTE, sValues(60, 256)};
+             spec.mPaletteAlpha = {0, 64, 128, 192};
+             return MakePng(n, spec);
+         },
+         10, 6, 8},
+        {"greypalette2trns.png",
+         [](const std::string& n) {
+             SPngSpec spec{7, 3, 2, PNG_COLOR_TYPE_PALETTE, sValues(21, 4)};
+             spec.mGreyPalette = true;
+             spec.mTransparency = true;
+             return MakePng(n, spec);
+         },
+         7, 3, 8},
+        {"rgbtrns.png",
+         [](const std::string& n) {
+             SPngSpec spec{8, 5, 8, PNG_COLOR_TYPE_RGB, sValues(120, 4)};
+             spec.mTransparency = true;
+             return MakePng(n, spec);
+         },
+         8, 5, 24},
+        {"grey16trns.png",
+         [](const std::string& n) {
+             SPngSpec spec{5, 5, 16, PNG_COLOR_TYPE_GRAY, sValues(25, 3)};
+             spec.mTransparency = true;
+             return MakePng(n, spec);
+         },
+         5, 5, 8},
     };
 }
 

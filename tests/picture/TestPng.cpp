@@ -135,6 +135,70 @@ TEST_F(CPngFiles, EveryColourTypeAndDepth)
     }
 }
 
+// Read as shown, a file gives what it looks like: the palette applied (one grey byte
+// per pixel when every entry is grey) and a transparency chunk as alpha. The texture
+// loaders read this way; the samples as stored stay the default.
+TEST_F(CPngFiles, ShownColoursApplyPaletteAndTransparency)
+{
+    struct SCase
+    {
+        const char* mName;
+        int mDepth;
+        int mColorType;
+        bool mTransparency;
+        bool mGreyPalette;
+        int mStoredBits;
+        int mShownBits;
+        Bytes mFirstPixels; // shown: the first two pixels
+    };
+    const SCase cases[] = {
+        {"grey 8", 8, PNG_COLOR_TYPE_GRAY, false, false, 8, 8, {0, 7}},
+        {"grey 8 with tRNS", 8, PNG_COLOR_TYPE_GRAY, true, false, 8, 16, {0, 0, 7, 255}},
+        {"grey 4 with tRNS", 4, PNG_COLOR_TYPE_GRAY, true, false, 8, 16, {0, 0, 7 * 17, 255}},
+        {"rgb 8 with tRNS", 8, PNG_COLOR_TYPE_RGB, true, false, 24, 32, {0, 0, 0, 0, 21, 28, 35, 255}},
+        {"rgb 16 with tRNS", 16, PNG_COLOR_TYPE_RGB, true, false, 24, 32, {0, 0, 0, 0, 0, 0, 0, 255}},
+        {"palette 4", 4, PNG_COLOR_TYPE_PALETTE, false, false, 8, 24, {0, 255, 0, 7, 248, 3}},
+        {"palette 4 with tRNS", 4, PNG_COLOR_TYPE_PALETTE, true, false, 8, 32, {0, 255, 0, 0, 7, 248, 3, 255}},
+        {"grey palette 4", 4, PNG_COLOR_TYPE_PALETTE, false, true, 8, 8, {0, 7}},
+        {"grey palette 4 with tRNS", 4, PNG_COLOR_TYPE_PALETTE, true, true, 8, 16, {0, 0, 7, 255}},
+        {"rgba 8", 8, PNG_COLOR_TYPE_RGB_ALPHA, false, false, 32, 32, {0, 0, 0, 0, 28, 35, 42, 49}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        const int channels = SpecChannels(c.mColorType);
+        // Pixel 0 is all zero (the transparent value, palette index 0); pixel 1 holds the
+        // samples 7 k, or the one value 7 for grey and palette files.
+        std::vector<int> samples(std::size_t(6 * 3 * channels));
+        for (std::size_t k = 0; k < samples.size(); ++k)
+            samples[k] = int(k * 7 % std::size_t(c.mDepth == 16 ? 65536 : 1 << c.mDepth));
+        for (int s = 0; s < channels; ++s)
+            samples[std::size_t(s)] = 0;
+        if (c.mColorType == PNG_COLOR_TYPE_PALETTE || c.mColorType == PNG_COLOR_TYPE_GRAY)
+            samples[1] = 7;
+        SPngSpec spec{6, 3, c.mDepth, c.mColorType, samples};
+        spec.mTransparency = c.mTransparency;
+        spec.mGreyPalette = c.mGreyPalette;
+        const std::string name = mDir.File("shown.png");
+        ASSERT_TRUE(MakePng(name, spec));
+
+        CGraflibPng stored;
+        ASSERT_TRUE(stored.Read(name.c_str(), nullptr));
+        EXPECT_EQ(stored.mBits, c.mStoredBits);
+        Release(stored);
+        CGraflibPng shown(EPNGPIXELS_SHOWN);
+        ASSERT_TRUE(shown.Read(name.c_str(), nullptr)) << shown.GetReadError();
+        EXPECT_EQ(shown.mWidth, 6);
+        EXPECT_EQ(shown.mHeight, 3);
+        ASSERT_EQ(shown.mBits, c.mShownBits);
+        EXPECT_EQ(shown.mPalette, nullptr);
+        const Bytes block = Block(shown);
+        ASSERT_EQ(block.size(), std::size_t(6 * 3 * c.mShownBits / 8));
+        EXPECT_EQ(Bytes(block.begin(), block.begin() + long(c.mFirstPixels.size())), c.mFirstPixels);
+        Release(shown);
+    }
+}
+
 // A flat picture compresses close to deflate's limit; the reader's check of the
 // stated size against the file's bytes must still let it through.
 TEST_F(CPngFiles, HighlyCompressedPictureReads)
