@@ -159,6 +159,49 @@ static void BM_PngRead_Quorix(benchmark::State& state)
 }
 BENCHMARK(BM_PngRead_Quorix)->Unit(benchmark::kMillisecond);
 
+// The same picture as a palette file with a transparency chunk, the kind a recompressor
+// makes of a picture with few colours: read as stored (indices) and as shown (RGBA),
+// which is what the texture loaders ask for.
+static void BM_PngRead_Palette(benchmark::State& state)
+{
+    const std::vector<unsigned char>& source = sPicture();
+    std::vector<unsigned char> indices(std::size_t(sSize) * sSize);
+    for (std::size_t k = 0; k < indices.size(); ++k)
+        indices[k] = static_cast<unsigned char>(source[3 * k] ^ source[3 * k + 1]);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < sSize; ++y)
+        rows.push_back(indices.data() + std::size_t(y) * sSize);
+    png_color colours[256];
+    png_byte alphas[256];
+    for (int k = 0; k < 256; ++k)
+    {
+        colours[k] = {png_byte(k), png_byte(255 - k), png_byte(k / 2)};
+        alphas[k] = png_byte(k < 64 ? 4 * k : 255);
+    }
+    SPngWriteFormat format;
+    format.mWidth = sSize;
+    format.mHeight = sSize;
+    format.mColorType = PNG_COLOR_TYPE_PALETTE;
+    format.mPalette = colours;
+    format.mPaletteSize = 256;
+    format.mPaletteAlpha = alphas;
+    format.mPaletteAlphaSize = 64;
+    const std::string name = sTempName("-palette.png");
+    if (write_pngRows(name.c_str(), format, rows.data()) != 1)
+        state.SkipWithError("write failed");
+    const bool shown = state.range(0) != 0;
+    for (auto _ : state)
+    {
+        CGraflibPng loaded(shown ? EPNGPIXELS_SHOWN : EPNGPIXELS_STORED);
+        if (!loaded.Read(name.c_str(), nullptr))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(loaded.mData);
+        delete[] loaded.mData;
+    }
+    std::remove(name.c_str());
+}
+BENCHMARK(BM_PngRead_Palette)->ArgName("shown")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 #ifdef QUORIX_HAVE_STB
 static void sAppend(void* context, void* data, int size)
 {
