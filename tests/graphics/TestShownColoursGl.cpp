@@ -181,6 +181,32 @@ TEST_F(CShownColoursTest, EveryColourTypeAndDepthShowsItsColoursAndTransparency)
     }
 }
 
+// Alpha maps are grey pictures: stored with an all-grey palette they still give their
+// grey values, while a coloured palette is no alpha map (its indices are not alpha).
+TEST_F(CShownColoursTest, AlphaMapInAGreyPaletteKeepsItsGreyValues)
+{
+    CTempDir dir;
+    const int width = 7;
+    const int height = 3;
+    SPngSpec spec{width, height, 8, PNG_COLOR_TYPE_PALETTE, Samples(width, height, 8, PNG_COLOR_TYPE_PALETTE)};
+    spec.mGreyPalette = true;
+    std::string greyPalette = dir.File("alpha.png");
+    ASSERT_TRUE(MakePng(greyPalette, spec));
+    CGL_Texture texture;
+    ASSERT_TRUE(texture.LoadShadowMap(greyPalette.data(), nullptr));
+    EXPECT_EQ(texture.mBits, 8);
+    EXPECT_EQ(TextureLevelValue(texture.mHandle, GL_TEXTURE_INTERNAL_FORMAT), GL_ALPHA8);
+    EXPECT_EQ(ReadTexture(texture.mHandle, GL_ALPHA, 1), Bytes(spec.mSamples.begin(), spec.mSamples.end()));
+    texture.DeleteTexture();
+
+    spec.mGreyPalette = false;
+    std::string colourPalette = dir.File("colours.png");
+    ASSERT_TRUE(MakePng(colourPalette, spec));
+    CGL_Texture refused;
+    EXPECT_FALSE(refused.LoadShadowMap(colourPalette.data(), nullptr));
+    EXPECT_EQ(refused.mHandle, 0u);
+}
+
 // The colour type byte of a PNG file's header.
 int FileColourType(const std::string& path)
 {
