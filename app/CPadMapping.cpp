@@ -235,13 +235,13 @@ int CPadMapping::Check(int padNumber, int buttons, int axes, int hats, std::ostr
         }
         if (names.size() > 1)
         {
-            out << prefix << "button " << button << " is given to both " << sJoined(names) << std::endl;
+            out << prefix << "button " << button << " is given to " << sJoined(names) << std::endl;
             ++lines;
         }
     }
     if (mStickX != sUnused && mStickX == mStickY)
     {
-        out << prefix << "axis " << mStickX << " is given to both stickx and sticky" << std::endl;
+        out << prefix << "axis " << mStickX << " is given to stickx and sticky" << std::endl;
         ++lines;
     }
 
