@@ -417,6 +417,7 @@ TEST(PadLayouts, PathNameAndCountsChooseTheLayout)
         {EPADPATH_CLASSIC, "Nintendo Switch Pro Controller", 14, 4, 1, "Nintendo layout", sNintendoNumbers},
         // Unknown names by the drivers' counts, else today's layout.
         {EPADPATH_CLASSIC, "8BitDo Pro 2", 11, 6, 1, "Xbox layout", sXboxNumbers},
+        {EPADPATH_COMPAT, "Steam Deck", 11, 6, 1, "Xbox layout", sXboxNumbers},
         {EPADPATH_CLASSIC, "Some Pad", 13, 6, 1, "PlayStation layout", sPlayStationNumbers},
         {EPADPATH_CLASSIC, "Some Pad", 14, 4, 1, "Nintendo layout", sNintendoNumbers},
         {EPADPATH_CLASSIC, "USB Joystick", 12, 4, 1, "default layout", sXboxNumbers},
