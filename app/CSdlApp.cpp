@@ -136,6 +136,7 @@ const SPadLayout& CSdlApp::SetUpPad(int pad, EPadPath path, const char* name, in
 {
     const SPadLayout& layout = CPadLayouts::Choose(path, name != nullptr ? name : "", buttons, axes, hats);
     CPadMapping mapping;
+    // The layouts are the game's own texts and parse clean (the layout tests parse each one).
     std::ostringstream layoutErrors;
     mapping.Parse(layout.mMapping, layoutErrors);
     // The layout's own entries are no player's choice: only the player's are checked against the pad.
