@@ -247,11 +247,12 @@ int CPadMapping::Check(int padNumber, int buttons, int axes, int hats, std::ostr
 
     // Numbers beyond the pad's counts, only among the player's own entries: a
     // layout may name a button that a smaller pad of its family lacks.
+    // A count below 0 is SDL saying it does not know: nothing is named against it.
     for (const SButtonAction& action : actions)
     {
-        if (mGiven.count(action.mName) == 0)
+        if (mGiven.count(action.mName) == 0 || buttons < 0)
             continue;
-        for (int button = buttons < 0 ? 0 : buttons; button <= sMaxIndex; ++button)
+        for (int button = buttons; button <= sMaxIndex; ++button)
         {
             if (action.mButtons->test(static_cast<std::size_t>(button)))
             {
@@ -275,7 +276,8 @@ int CPadMapping::Check(int padNumber, int buttons, int axes, int hats, std::ostr
         {"stickx", mStickX, axes, "axis"}, {"sticky", mStickY, axes, "axis"}, {"hat", mHat, hats, "hat"}};
     for (const SIndexAction& action : indexActions)
     {
-        if (mGiven.count(action.mName) == 0 || action.mIndex == sUnused || action.mIndex < action.mCount)
+        if (mGiven.count(action.mName) == 0 || action.mIndex == sUnused || action.mCount < 0 ||
+            action.mIndex < action.mCount)
             continue;
         out << prefix << action.mName << "=" << action.mIndex << ": the pad has only " << action.mCount << " "
             << (action.mCount == 1 ? action.mWhat : std::string(action.mWhat) == "axis" ? "axes" : "hats");

@@ -31,7 +31,8 @@ public:
     void Overlay(const CPadMapping& player);
     // Names, one line each on out, every button given two actions, an axis given
     // both stick directions, and every number among the entries Parse applied that
-    // lies beyond what the pad reports. Returns the number of lines.
+    // lies beyond what the pad reports (a count below 0: not known, not checked).
+    // Returns the number of lines.
     int Check(int padNumber, int buttons, int axes, int hats, std::ostream& out) const;
 
     // Button lists: several buttons joined by '+', or "none".

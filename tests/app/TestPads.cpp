@@ -541,6 +541,9 @@ TEST(PadMapping, CheckNamesEveryClashAndEveryNumberThePadLacks)
         {"fire=1+40", 11, 6, 1,
          {"QUORIX_PAD: gamepad 2: button 1 is given to fire and thrust",
           "QUORIX_PAD: gamepad 2: fire=40: the pad has only 11 buttons (0 to 10)"}},
+        // Counts SDL could not tell (-1) name nothing missing; clashes still count.
+        {"fire=40+2,stickx=9,hat=3", -1, -1, -1,
+         {"QUORIX_PAD: gamepad 2: button 2 is given to fire and reverse"}},
         // The defaults' numbers beyond a small pad are the layout's, not the player's: not named.
         {"deadzone=100", 4, 2, 0, {}},
     };
