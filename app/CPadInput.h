@@ -29,10 +29,12 @@ struct SPadChange
 };
 
 // Turns SDL's joystick events of the first two pads into presses and releases
-// of virtual keys. A virtual key is held while any of its sources holds it
-// (stick past the dead zone, hat, mapped button), so it goes down and up once
-// however the player combines them; only fire reports every button press, so
-// that each press shoots.
+// of virtual keys, each pad by its own mapping. A virtual key is held while any
+// of its sources holds it (stick past the dead zone, hat, mapped button), so it
+// goes down and up once however the player combines them; only fire reports
+// every button press, so that each press shoots. A pushed stick lets go only
+// an eighth of the dead zone nearer the centre than where it counted, so a
+// stick resting at the edge does not flicker.
 class CPadInput
 {
 public:
@@ -44,8 +46,14 @@ public:
     void Translate(const SDL_Event& event, std::vector<SPadChange>* changes);
     // Whether the virtual key of the pad is held now.
     bool Held(int pad, EPadKey key) const;
+    // Appends a release for every virtual key a pad holds and forgets where its
+    // sources stand, as if every pad had been let go.
+    void ReleaseAll(std::vector<SPadChange>* changes);
+    // How far inside the dead zone a pushed stick lets go: an eighth of it.
+    static int LetGoDistance(int deadZone);
 
-    CPadMapping mMapping;
+    // Each pad's mapping, by pad.
+    CPadMapping mMappings[sPadCount];
 
 private:
     // Where one pad's sources stand.
@@ -56,9 +64,9 @@ private:
         Uint8 mHat = SDL_HAT_CENTERED;
         std::bitset<CPadMapping::sMaxIndex + 1> mButtons;
     };
-    // The stick direction of an axis value: -1, 0 or 1.
-    int Direction(int value) const;
-    bool Held(const SPadSources& sources, EPadKey key) const;
+    // The stick direction of an axis value, given where it stood: -1, 0 or 1.
+    static int Direction(int value, int held, int deadZone);
+    static bool Held(const SPadSources& sources, const CPadMapping& mapping, EPadKey key);
 
     SPadSources mPads[sPadCount];
 };

@@ -1,6 +1,7 @@
 #include "app/CPadMapping.h"
 
 #include <cctype>
+#include <vector>
 
 namespace
 {
@@ -96,6 +97,8 @@ int CPadMapping::Parse(const std::string& text, std::ostream& out)
             out << sVariable << ": ignoring \"" << entry << "\": " << why << std::endl;
             ++bad;
         }
+        else if (!entry.empty())
+            mGiven.insert(sTrimmed(entry.substr(0, entry.find('='))));
         start = comma + 1;
     }
     return bad;
@@ -118,7 +121,8 @@ bool CPadMapping::ParseEntry(const std::string& entry, std::string* why)
         std::bitset<sMaxIndex + 1>* mButtons;
     };
     const SButtonEntry buttonEntries[] = {
-        {"fire", &mFire}, {"thrust", &mThrust}, {"reverse", &mReverse}, {"start", &mStart}, {"back", &mBack}};
+        {"fire", &mFire},   {"thrust", &mThrust}, {"reverse", &mReverse}, {"left", &mLeft},
+        {"right", &mRight}, {"start", &mStart},   {"back", &mBack}};
     for (const SButtonEntry& button : buttonEntries)
     {
         if (name == button.mName)
@@ -154,6 +158,133 @@ bool CPadMapping::ParseEntry(const std::string& entry, std::string* why)
         *why = "expected a dead zone from 0 to 32766";
         return false;
     }
-    *why = "unknown name (known: fire thrust reverse start back stickx sticky hat deadzone)";
+    *why = "unknown name (known: fire thrust reverse left right start back stickx sticky hat deadzone)";
     return false;
+}
+
+namespace
+{
+
+// The button lists of a mapping by entry name, in the order lines name them.
+struct SButtonAction
+{
+    const char* mName;
+    const std::bitset<CPadMapping::sMaxIndex + 1>* mButtons;
+};
+
+std::vector<SButtonAction> sButtonActions(const CPadMapping& mapping)
+{
+    return {{"fire", &mapping.mFire},   {"thrust", &mapping.mThrust}, {"reverse", &mapping.mReverse},
+            {"left", &mapping.mLeft},   {"right", &mapping.mRight},   {"start", &mapping.mStart},
+            {"back", &mapping.mBack}};
+}
+
+// "a and b", "a, b and c".
+std::string sJoined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
+} // namespace
+
+void CPadMapping::Overlay(const CPadMapping& player)
+{
+    for (const std::string& name : player.mGiven)
+    {
+        if (name == "fire")
+            mFire = player.mFire;
+        else if (name == "thrust")
+            mThrust = player.mThrust;
+        else if (name == "reverse")
+            mReverse = player.mReverse;
+        else if (name == "left")
+            mLeft = player.mLeft;
+        else if (name == "right")
+            mRight = player.mRight;
+        else if (name == "start")
+            mStart = player.mStart;
+        else if (name == "back")
+            mBack = player.mBack;
+        else if (name == "stickx")
+            mStickX = player.mStickX;
+        else if (name == "sticky")
+            mStickY = player.mStickY;
+        else if (name == "hat")
+            mHat = player.mHat;
+        else if (name == "deadzone")
+            mDeadZone = player.mDeadZone;
+        mGiven.insert(name);
+    }
+}
+
+int CPadMapping::Check(int padNumber, int buttons, int axes, int hats, std::ostream& out) const
+{
+    const std::string prefix = std::string(sVariable) + ": gamepad " + std::to_string(padNumber) + ": ";
+    int lines = 0;
+    const std::vector<SButtonAction> actions = sButtonActions(*this);
+    for (int button = 0; button <= sMaxIndex; ++button)
+    {
+        std::vector<std::string> names;
+        for (const SButtonAction& action : actions)
+        {
+            if (action.mButtons->test(static_cast<std::size_t>(button)))
+                names.push_back(action.mName);
+        }
+        if (names.size() > 1)
+        {
+            out << prefix << "button " << button << " is given to " << sJoined(names) << std::endl;
+            ++lines;
+        }
+    }
+    if (mStickX != sUnused && mStickX == mStickY)
+    {
+        out << prefix << "axis " << mStickX << " is given to stickx and sticky" << std::endl;
+        ++lines;
+    }
+
+    // Numbers beyond the pad's counts, only among the player's own entries: a
+    // layout may name a button that a smaller pad of its family lacks.
+    // A count below 0 is SDL saying it does not know: nothing is named against it.
+    for (const SButtonAction& action : actions)
+    {
+        if (mGiven.count(action.mName) == 0 || buttons < 0)
+            continue;
+        for (int button = buttons; button <= sMaxIndex; ++button)
+        {
+            if (action.mButtons->test(static_cast<std::size_t>(button)))
+            {
+                out << prefix << action.mName << "=" << button << ": the pad has only " << buttons
+                    << (buttons == 1 ? " button" : " buttons");
+                if (buttons > 0)
+                    out << " (0 to " << buttons - 1 << ")";
+                out << std::endl;
+                ++lines;
+            }
+        }
+    }
+    struct SIndexAction
+    {
+        const char* mName;
+        int mIndex;
+        int mCount;
+        const char* mWhat;
+    };
+    const SIndexAction indexActions[] = {
+        {"stickx", mStickX, axes, "axis"}, {"sticky", mStickY, axes, "axis"}, {"hat", mHat, hats, "hat"}};
+    for (const SIndexAction& action : indexActions)
+    {
+        if (mGiven.count(action.mName) == 0 || action.mIndex == sUnused || action.mCount < 0 ||
+            action.mIndex < action.mCount)
+            continue;
+        out << prefix << action.mName << "=" << action.mIndex << ": the pad has only " << action.mCount << " "
+            << (action.mCount == 1 ? action.mWhat : std::string(action.mWhat) == "axis" ? "axes" : "hats");
+        if (action.mCount > 0)
+            out << " (0 to " << action.mCount - 1 << ")";
+        out << std::endl;
+        ++lines;
+    }
+    return lines;
 }

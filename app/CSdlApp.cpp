@@ -3,6 +3,7 @@
 #include <SDL_opengl.h>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 
 #include "support/CStringTool.h"
 
@@ -93,7 +94,7 @@ bool CSdlApp::Init()
 void CSdlApp::InitPads()
 {
     if (const char* text = std::getenv(CPadMapping::sVariable))
-        mPadInput.mMapping.Parse(text, std::cout);
+        mPlayerPadMapping.Parse(text, std::cout);
     // Started on its own so that a machine without joystick support still plays.
     OpenPads(SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0 ? nullptr : SDL_GetError());
 }
@@ -107,19 +108,63 @@ void CSdlApp::OpenPads(const char* failure)
         return;
     }
     SDL_JoystickEventState(SDL_ENABLE);
+    const EPadPath path = CPadLayouts::CurrentPath();
     const int listed = SDL_NumJoysticks();
     for (int i = 0; i < listed; ++i)
     {
         const char* name = SDL_JoystickName(i);
         std::cout << "Gamepad " << i + 1 << " (" << (name != nullptr ? name : "no name") << "): ";
-        if (SDL_JoystickOpen(i) == nullptr)
+        SDL_Joystick* joystick = SDL_JoystickOpen(i);
+        if (joystick == nullptr)
             std::cout << "cannot be opened: " << SDL_GetError() << std::endl;
         else if (i < CPadInput::sPadCount)
-            std::cout << "ship " << i + 1 << std::endl;
+        {
+            std::ostringstream checks;
+            const SPadLayout& layout =
+                SetUpPad(i, path, name, SDL_JoystickNumButtons(joystick), SDL_JoystickNumAxes(joystick),
+                         SDL_JoystickNumHats(joystick), checks);
+            std::cout << "ship " << i + 1 << ", " << layout.mName << std::endl << checks.str() << std::flush;
+        }
         else
             std::cout << "not used" << std::endl;
         mPadCount += SDL_JoystickOpened(i) ? 1 : 0;
     }
+}
+
+const SPadLayout& CSdlApp::SetUpPad(int pad, EPadPath path, const char* name, int buttons, int axes, int hats,
+                                    std::ostream& out)
+{
+    const SPadLayout& layout = CPadLayouts::Choose(path, name != nullptr ? name : "", buttons, axes, hats);
+    CPadMapping mapping;
+    // The layouts are the game's own texts and parse clean (the layout tests parse each one).
+    std::ostringstream layoutErrors;
+    mapping.Parse(layout.mMapping, layoutErrors);
+    // The layout's own entries are no player's choice: only the player's are checked against the pad.
+    mapping.mGiven.clear();
+    mapping.Overlay(mPlayerPadMapping);
+    mapping.Check(pad + 1, buttons, axes, hats, out);
+    if (pad >= 0 && pad < CPadInput::sPadCount)
+        mPadInput.mMappings[pad] = mapping;
+    return layout;
+}
+
+void CSdlApp::ReleasePads()
+{
+    std::vector<SPadChange> changes;
+    mPadInput.ReleaseAll(&changes);
+    // Only the steering keys hold anything in the game; a forced release of
+    // fire, start or back is no player's press or release and is not passed on.
+    for (const SPadChange& change : changes)
+    {
+        if (change.mKey < EPADKEY_FIRE)
+            ParsePadKey(change.mPad, change.mKey, change.mDown);
+    }
+}
+
+void CSdlApp::ParseActive(const SDL_ActiveEvent& active)
+{
+    if (active.gain == 0 && (active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0)
+        ReleasePads();
 }
 
 void CSdlApp::ParseArgs(int argc, char** argv)
@@ -327,6 +372,9 @@ void CSdlApp::EventLoop()
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
             DispatchPad(event);
+            break;
+        case SDL_ACTIVEEVENT:
+            ParseActive(event.active);
             break;
         case SDL_QUIT:
             Quit();

@@ -6,6 +6,7 @@
 
 #include "app/COpenGL.h"
 #include "app/CPadInput.h"
+#include "app/CPadLayouts.h"
 
 // The reusable application shell: SDL with an OpenGL window, the command line,
 // the 20 ms main loop and the dispatch of SDL events to the virtual handlers.
@@ -38,9 +39,17 @@ public:
     bool Init();
     // Reads the player's pad mapping and opens every pad SDL lists; never fatal.
     void InitPads();
-    // Opens every pad SDL lists and counts them in mPadCount; with a failure text
-    // (the joystick subsystem did not start) prints one line and opens none.
+    // Opens every pad SDL lists and counts them in mPadCount, and gives the first
+    // two their layouts; with a failure text (the joystick subsystem did not
+    // start) prints one line and opens none.
     void OpenPads(const char* failure);
+    // Gives pad 0 or 1 the layout its path, name and counts call for, with the
+    // player's own entries over it; the lines naming clashes and numbers the pad
+    // lacks go to out. Returns the layout.
+    const SPadLayout& SetUpPad(int pad, EPadPath path, const char* name, int buttons, int axes, int hats,
+                               std::ostream& out);
+    // Lets go of every control the pads hold; the steering ones reach ParsePadKey as releases.
+    void ReleasePads();
     // Reads the options from the program's arguments (argv[0] is the program name).
     void ParseArgs(int argc, char** argv);
     // Reads the options from one blank-separated line.
@@ -57,6 +66,8 @@ public:
     void EventLoop();
     // Hands the virtual-key changes of one joystick event to ParsePadKey.
     void DispatchPad(const SDL_Event& event);
+    // A change of the window's focus: losing input focus lets go of the pads.
+    void ParseActive(const SDL_ActiveEvent& active);
     // One pass of the main loop: events, one frame, then sleep for the rest of 20 ms.
     void PacedPass();
     // Milliseconds to sleep after a pass that started at t0 when it is now; 0 if late.
@@ -71,6 +82,8 @@ public:
     // The pads opened at start (SDL 1.2 sees no pad plugged in later).
     int mPadCount = 0;
     CPadInput mPadInput;
+    // The player's own entries from the mapping variable, laid over each pad's layout.
+    CPadMapping mPlayerPadMapping;
 
 protected:
     // Ends the process through FinishGame, SDL_Quit and exit(0).

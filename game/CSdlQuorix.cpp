@@ -183,6 +183,7 @@ void CSdlQuorix::Draw2DObjects()
             {
                 mGameState = EGAME_OVER;
                 mGameOverCount = sGameOverFrames;
+                ReleasePads();
                 if (mScore[0] > mHighScore)
                 {
                     mHighScore = mScore[0];
@@ -226,6 +227,7 @@ void CSdlQuorix::StartGame()
     NewAttackWave(true);
     mScore[1] = 0;
     mScore[0] = 0;
+    ReleasePads();
 }
 
 void CSdlQuorix::GotoWaitStatus()
@@ -238,6 +240,7 @@ void CSdlQuorix::GotoWaitStatus()
     NewAttackWave(true);
     InitBait();
     mContext.mPlayerCount = 0;
+    ReleasePads();
 }
 
 void CSdlQuorix::RunPlayers()
@@ -279,38 +282,23 @@ void CSdlQuorix::ClearList(TUnitList& list)
 
 bool CSdlQuorix::ParseKeys(SDLKey key, bool down)
 {
-    CPlayerUnit& first = mPlayers[0];
-    CPlayerUnit& second = mPlayers[1];
+    // The steering keys by ship and control (EPADKEY_LEFT to EPADKEY_REVERSE).
+    static const SDLKey sSteerKeys[2][EPADKEY_FIRE] = {{SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN},
+                                                       {SDLK_a, SDLK_d, SDLK_w, SDLK_s}};
+    for (int ship = 0; ship < 2; ++ship)
+    {
+        for (int control = 0; control < EPADKEY_FIRE; ++control)
+        {
+            if (key == sSteerKeys[ship][control])
+            {
+                mKeyHeld[ship][control] = down;
+                SteerShip(ship, static_cast<EPadKey>(control));
+                return true;
+            }
+        }
+    }
     switch (key)
     {
-    case SDLK_LEFT:
-        first.mTurnLeft = down;
-        first.mTurnSpeed = 0.9f;
-        break;
-    case SDLK_RIGHT:
-        first.mTurnRight = down;
-        first.mTurnSpeed = 0.9f;
-        break;
-    case SDLK_UP:
-        first.mThrust = down;
-        break;
-    case SDLK_DOWN:
-        first.mReverse = down;
-        break;
-    case SDLK_a:
-        second.mTurnLeft = down;
-        second.mTurnSpeed = 0.9f;
-        break;
-    case SDLK_d:
-        second.mTurnRight = down;
-        second.mTurnSpeed = 0.9f;
-        break;
-    case SDLK_w:
-        second.mThrust = down;
-        break;
-    case SDLK_s:
-        second.mReverse = down;
-        break;
     case SDLK_DELETE:
         if (down)
             Shot(0);
@@ -342,28 +330,60 @@ bool CSdlQuorix::ParseKeys(SDLKey key, bool down)
     return true;
 }
 
+void CSdlQuorix::SteerShip(int ship, EPadKey control)
+{
+    CPlayerUnit& unit = mPlayers[ship];
+    const bool held = mKeyHeld[ship][control] || mPadHeld[ship][control];
+    switch (control)
+    {
+    case EPADKEY_LEFT:
+        unit.mTurnLeft = held;
+        unit.mTurnSpeed = 0.9f;
+        break;
+    case EPADKEY_RIGHT:
+        unit.mTurnRight = held;
+        unit.mTurnSpeed = 0.9f;
+        break;
+    case EPADKEY_THRUST:
+        unit.mThrust = held;
+        break;
+    case EPADKEY_REVERSE:
+        unit.mReverse = held;
+        break;
+    default:
+        break;
+    }
+}
+
 void CSdlQuorix::ParsePadKey(int pad, EPadKey key, bool down)
 {
-    // The ship keys each pad stands in for, by EPadKey up to fire: the game's
-    // rules for them stay in ParseKeys alone.
-    static const SDLKey sShipKeys[2][EPADKEY_FIRE + 1] = {{SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_DELETE},
-                                                          {SDLK_a, SDLK_d, SDLK_w, SDLK_s, SDLK_TAB}};
     if (pad < 0 || pad > 1)
         return;
     switch (key)
     {
     case EPADKEY_START:
-        // As many players as there are pads, like releasing 1 or 2.
-        ParseKeys(mPadCount >= 2 ? SDLK_2 : SDLK_1, down);
+        // Start is also what players press to pause: it never ends a running game.
+        if (!down && mGameState != EGAME_PLAY)
+        {
+            mContext.mPlayerCount = mPadCount >= 2 ? 2 : 1;
+            StartGame();
+        }
         break;
     case EPADKEY_BACK:
-        // Leaves a game like Escape; on the title it does nothing, a pad never quits.
-        if (mGameState == EGAME_PLAY)
-            ParseKeys(SDLK_ESCAPE, down);
+        // Leaves a game like Escape; elsewhere it does nothing, a pad never quits.
+        if (down && mGameState == EGAME_PLAY)
+            GotoWaitStatus();
+        break;
+    case EPADKEY_FIRE:
+        if (down)
+            Shot(pad);
         break;
     default:
-        if (key <= EPADKEY_FIRE)
-            ParseKeys(sShipKeys[pad][key], down);
+        if (key < EPADKEY_FIRE)
+        {
+            mPadHeld[pad][key] = down;
+            SteerShip(pad, key);
+        }
         break;
     }
 }

@@ -45,7 +45,9 @@ public:
     bool ParseKeys(SDLKey key, bool down) override;
     // Horizontal mouse motion turns the first ship.
     void ParseMouseRel(int dx, int dy) override;
-    // Pad 0 plays the first ship's keys, pad 1 the second's; start and back as the keys 1, 2 and Escape.
+    // Pad 0 steers and fires for the first ship, pad 1 for the second. Start
+    // (on release) begins a game for as many players as there are pads, on the
+    // title and the game-over picture only; back leaves a game and never quits.
     void ParsePadKey(int pad, EPadKey key, bool down) override;
     // The playfield becomes the window.
     void SetResolution(int w, int h) override;
@@ -77,6 +79,10 @@ public:
     // Input.
     // Fires one shot for player 0 or 1 unless that ship is waiting to come back.
     void Shot(int player);
+    // Sets one steering flag (EPADKEY_LEFT to EPADKEY_REVERSE) of a ship from the
+    // keyboard and the pad together: held while either holds it. A turn starts
+    // over at the slow turn speed on every press and release of either.
+    void SteerShip(int ship, EPadKey control);
 
     // Waves.
     // First-frame set-up: shapes, players, digits, first wave and bait.
@@ -168,4 +174,8 @@ public:
     bool mFlash = false;
     float mLevelZoom = 0.0f;
     int mLevelDelay = 0;
+    // What holds each ship's steering controls, by ship and EPADKEY_LEFT to
+    // EPADKEY_REVERSE: the keyboard (with the mouse buttons) and the pad.
+    bool mKeyHeld[2][EPADKEY_FIRE] = {};
+    bool mPadHeld[2][EPADKEY_FIRE] = {};
 };

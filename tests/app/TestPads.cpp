@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CPadInput.h"
+#include "app/CPadLayouts.h"
 #include "app/CPadMapping.h"
 #include "app/CSdlApp.h"
 
@@ -197,7 +198,22 @@ TEST(PadInput, EventsBecomeVirtualKeyChanges)
         {"stick just outside left", "", {Axis(0, 0, -8001)}, "0:left+"},
         {"stick just inside left", "", {Axis(0, 0, -8000)}, ""},
         {"stick full left", "", {Axis(0, 0, -32768)}, "0:left+"},
-        {"stick back inside releases", "", {Axis(0, 0, 20000), Axis(0, 0, 7999)}, "0:right+ 0:right-"},
+        // A pushed stick lets go an eighth of the dead zone nearer the centre (at 7000, not 8000).
+        {"stick back past the let-go edge releases", "", {Axis(0, 0, 20000), Axis(0, 0, 7000)}, "0:right+ 0:right-"},
+        {"stick resting at the dead zone's edge holds", "",
+         {Axis(0, 0, 20000), Axis(0, 0, 7999), Axis(0, 0, 7001), Axis(0, 0, 8001), Axis(0, 0, 7001)}, "0:right+"},
+        {"stick resting left of the edge holds", "", {Axis(0, 0, -8001), Axis(0, 0, -7001), Axis(0, 0, -7000)},
+         "0:left+ 0:left-"},
+        {"a stick not yet pushed needs the whole dead zone", "", {Axis(0, 1, 7999), Axis(0, 1, 8000), Axis(0, 1, 8001)},
+         "0:reverse+"},
+        {"let go, it needs the whole dead zone again", "",
+         {Axis(0, 1, -9000), Axis(0, 1, -6999), Axis(0, 1, -7500), Axis(0, 1, -8001)},
+         "0:thrust+ 0:thrust- 0:thrust+"},
+        {"own dead zone lets go an eighth inside", "deadzone=16000",
+         {Axis(0, 0, 16001), Axis(0, 0, 14001), Axis(0, 0, 14000)}, "0:right+ 0:right-"},
+        {"d-pad as buttons", "left=13,right=14,hat=none",
+         {Button(0, 13, true), Button(0, 14, true), Button(0, 13, false), Button(0, 14, false)},
+         "0:left+ 0:right+ 0:left- 0:right-"},
         {"stick moves on outside", "", {Axis(0, 0, 9000), Axis(0, 0, 32767)}, "0:right+"},
         {"stick straight left to right", "", {Axis(0, 0, -32768), Axis(0, 0, 32767)}, "0:left+ 0:left- 0:right+"},
         {"stick up then down", "", {Axis(0, 1, -8001), Axis(0, 1, 8001), Axis(0, 1, 0)},
@@ -232,7 +248,8 @@ TEST(PadInput, EventsBecomeVirtualKeyChanges)
         SCOPED_TRACE(c.mName);
         CPadInput input;
         std::ostringstream out;
-        ASSERT_EQ(input.mMapping.Parse(c.mMapping, out), 0);
+        for (CPadMapping& mapping : input.mMappings)
+            ASSERT_EQ(mapping.Parse(c.mMapping, out), 0);
         std::vector<SPadChange> changes;
         for (const SDL_Event& event : c.mEvents)
             input.Translate(event, &changes);
@@ -300,7 +317,7 @@ TEST_F(CPadOpening, InitPadsReadsTheVariable)
     mApp.InitPads();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find("QUORIX_PAD: ignoring \"fire=x\": "), 0u) << out;
-    EXPECT_EQ(Describe(mApp.mPadInput.mMapping),
+    EXPECT_EQ(Describe(mApp.mPlayerPadMapping),
               "fire=0+5,thrust=1,reverse=2,start=7,back=none,stickx=0,sticky=1,hat=0,deadzone=100");
     EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), static_cast<Uint32>(SDL_INIT_JOYSTICK));
 }
@@ -312,7 +329,260 @@ TEST_F(CPadOpening, WithoutTheVariableTheDefaultsStandAndNothingIsPrinted)
     mApp.InitPads();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(static_cast<int>(Lines(out).size()), SDL_NumJoysticks()) << out;
-    EXPECT_EQ(Describe(mApp.mPadInput.mMapping), sDefaults);
+    EXPECT_EQ(Describe(mApp.mPlayerPadMapping), sDefaults);
+    EXPECT_TRUE(mApp.mPlayerPadMapping.mGiven.empty());
+}
+
+TEST(PadInput, ReleaseAllLetsGoOfEveryHeldKeyOnce)
+{
+    CPadInput input;
+    std::vector<SPadChange> changes;
+    input.Translate(Axis(0, 0, -30000), &changes);
+    input.Translate(Button(0, 0, true), &changes);
+    input.Translate(Hat(1, 0, SDL_HAT_UP), &changes);
+    input.Translate(Button(1, 7, true), &changes);
+    changes.clear();
+    input.ReleaseAll(&changes);
+    EXPECT_EQ(Changes(changes), "0:left- 0:fire- 1:thrust- 1:start-");
+    for (int key = 0; key < EPADKEY_COUNT; ++key)
+    {
+        EXPECT_FALSE(input.Held(0, static_cast<EPadKey>(key)));
+        EXPECT_FALSE(input.Held(1, static_cast<EPadKey>(key)));
+    }
+    changes.clear();
+    input.ReleaseAll(&changes);
+    EXPECT_EQ(Changes(changes), "") << "nothing is held any more";
+    // The sources start afresh: the next push counts, a late release of a let-go button does nothing.
+    input.Translate(Button(1, 7, false), &changes);
+    input.Translate(Axis(0, 0, -30000), &changes);
+    EXPECT_EQ(Changes(changes), "0:left+");
+}
+
+TEST(PadInput, EachPadKeepsItsOwnMapping)
+{
+    CPadInput input;
+    std::ostringstream out;
+    ASSERT_EQ(input.mMappings[1].Parse("fire=1,thrust=0,reverse=3,start=9,back=8", out), 0);
+    std::vector<SPadChange> changes;
+    for (int pad = 0; pad < 2; ++pad)
+    {
+        input.Translate(Button(pad, 0, true), &changes);
+        input.Translate(Button(pad, 9, true), &changes);
+    }
+    EXPECT_EQ(Changes(changes), "0:fire+ 1:thrust+ 1:start+");
+}
+
+struct SLayoutCase
+{
+    EPadPath mPath;
+    const char* mName;
+    int mButtons;
+    int mAxes;
+    int mHats;
+    const char* mLayout;
+    // The numbers the layout gives: fire, thrust, reverse, left, right, start, back, hat.
+    const char* mNumbers;
+};
+
+std::string Numbers(const CPadMapping& mapping)
+{
+    return ButtonList(mapping.mFire) + " " + ButtonList(mapping.mThrust) + " " + ButtonList(mapping.mReverse) + " " +
+           ButtonList(mapping.mLeft) + " " + ButtonList(mapping.mRight) + " " + ButtonList(mapping.mStart) + " " +
+           ButtonList(mapping.mBack) + " " + IndexText(mapping.mHat);
+}
+
+// The numbers of each layout: south + right shoulder fire, east thrusts, west
+// reverses, start / options / plus starts, back / share / minus goes back.
+const char* const sXboxNumbers = "0+5 1 2 none none 7 6 0";
+const char* const sPlayStationNumbers = "0+5 1+7 3+6 none none 9 8 0";
+const char* const sNintendoNumbers = "0+6 1+8 3+7 none none 10 9 0";
+const char* const sControllerNumbers = "0+10 1+11 2+12 13 14 6 4 none";
+const char* const sNintendoControllerNumbers = "1+10 0+11 3+12 13 14 6 4 none";
+const char* const sPlayStationWindowsNumbers = "1+5 2+7 0+6 none none 9 8 0";
+const char* const sNintendoWindowsNumbers = "0+5 1+7 2+6 none none 9 8 0";
+
+TEST(PadLayouts, PathNameAndCountsChooseTheLayout)
+{
+    const SLayoutCase cases[] = {
+        // Classic SDL 1.2 on Linux: the kernel drivers' names and counts.
+        {EPADPATH_CLASSIC, "Microsoft X-Box 360 pad", 11, 6, 1, "Xbox layout", sXboxNumbers},
+        {EPADPATH_CLASSIC, "Microsoft Xbox Series S|X Controller", 11, 6, 1, "Xbox layout", sXboxNumbers},
+        {EPADPATH_CLASSIC, "Microsoft X-Box 360 pad 0", 11, 8, 1, "Xbox layout", sXboxNumbers},
+        {EPADPATH_CLASSIC, "Sony Interactive Entertainment DualSense Wireless Controller", 13, 6, 1,
+         "PlayStation layout", sPlayStationNumbers},
+        {EPADPATH_CLASSIC, "DualSense Wireless Controller", 13, 6, 1, "PlayStation layout", sPlayStationNumbers},
+        {EPADPATH_CLASSIC, "Sony Interactive Entertainment Wireless Controller", 13, 6, 1, "PlayStation layout",
+         sPlayStationNumbers},
+        {EPADPATH_CLASSIC, "Wireless Controller", 13, 6, 1, "PlayStation layout", sPlayStationNumbers},
+        {EPADPATH_CLASSIC, "Nintendo Switch Pro Controller", 14, 4, 1, "Nintendo layout", sNintendoNumbers},
+        // Unknown names by the drivers' counts, else today's layout.
+        {EPADPATH_CLASSIC, "8BitDo Pro 2", 11, 6, 1, "Xbox layout", sXboxNumbers},
+        {EPADPATH_COMPAT, "Steam Deck", 11, 6, 1, "Xbox layout", sXboxNumbers},
+        {EPADPATH_CLASSIC, "Some Pad", 13, 6, 1, "PlayStation layout", sPlayStationNumbers},
+        {EPADPATH_CLASSIC, "Some Pad", 14, 4, 1, "Nintendo layout", sNintendoNumbers},
+        {EPADPATH_CLASSIC, "USB Joystick", 12, 4, 1, "default layout", sXboxNumbers},
+        {EPADPATH_CLASSIC, "", 0, 0, 0, "default layout", sXboxNumbers},
+        // The compatibility layer, joystick mode: SDL 2's kernel driver keeps the
+        // kernel's numbers; its own drivers use SDL 2's order without a hat.
+        {EPADPATH_COMPAT, "Xbox 360 Controller", 11, 6, 1, "Xbox layout", sXboxNumbers},
+        {EPADPATH_COMPAT, "Xbox Series X Controller", 12, 6, 1, "Xbox layout", sXboxNumbers},
+        {EPADPATH_COMPAT, "Sony Interactive Entertainment DualSense Wireless Controller", 13, 6, 1,
+         "PlayStation layout", sPlayStationNumbers},
+        {EPADPATH_COMPAT, "PS4 Controller", 16, 6, 0, "controller layout", sControllerNumbers},
+        {EPADPATH_COMPAT, "DualSense Wireless Controller", 17, 6, 0, "controller layout", sControllerNumbers},
+        {EPADPATH_COMPAT, "Nintendo Switch Pro Controller", 20, 6, 0, "Nintendo controller layout",
+         sNintendoControllerNumbers},
+        {EPADPATH_COMPAT, "Nintendo Switch Pro Controller", 14, 4, 1, "Nintendo layout", sNintendoNumbers},
+        {EPADPATH_COMPAT, "Unknown HID pad", 15, 6, 0, "controller layout", sControllerNumbers},
+        // Controller mode: one order for every pad, Nintendo's A and B by label.
+        {EPADPATH_CONTROLLER, "Xbox 360 Controller", 22, 7, 0, "controller layout", sControllerNumbers},
+        {EPADPATH_CONTROLLER, "PS5 Controller", 22, 7, 0, "controller layout", sControllerNumbers},
+        {EPADPATH_CONTROLLER, "Nintendo Switch Pro Controller", 22, 7, 0, "Nintendo controller layout",
+         sNintendoControllerNumbers},
+        {EPADPATH_CONTROLLER, "Generic SDL2 Game Controller", 22, 7, 0, "controller layout", sControllerNumbers},
+        // Classic SDL 1.2 on Windows: WinMM's OEM names and button bits.
+        {EPADPATH_WINDOWS, "Controller (XBOX 360 For Windows)", 10, 5, 1, "Xbox layout", sXboxNumbers},
+        {EPADPATH_WINDOWS, "Controller (Xbox One For Windows)", 10, 5, 1, "Xbox layout", sXboxNumbers},
+        {EPADPATH_WINDOWS, "Wireless Controller", 14, 6, 1, "PlayStation layout", sPlayStationWindowsNumbers},
+        {EPADPATH_WINDOWS, "DualSense Wireless Controller", 15, 6, 1, "PlayStation layout",
+         sPlayStationWindowsNumbers},
+        {EPADPATH_WINDOWS, "Wireless Gamepad", 14, 4, 1, "Nintendo layout", sNintendoWindowsNumbers},
+        {EPADPATH_WINDOWS, "Microsoft PC-joystick driver", 10, 5, 1, "Xbox layout", sXboxNumbers},
+        {EPADPATH_WINDOWS, "Microsoft PC-joystick driver", 4, 2, 0, "default layout", sXboxNumbers},
+        // A name means nothing on a path whose rows do not list it.
+        {EPADPATH_WINDOWS, "Nintendo Switch Pro Controller", 20, 6, 0, "Nintendo layout", sNintendoWindowsNumbers},
+        {EPADPATH_CLASSIC, "Wireless Gamepad", 14, 6, 1, "default layout", sXboxNumbers},
+    };
+    for (const SLayoutCase& c : cases)
+    {
+        SCOPED_TRACE(std::string("path ") + std::to_string(c.mPath) + ", \"" + c.mName + "\", " +
+                     std::to_string(c.mButtons) + " buttons, " + std::to_string(c.mAxes) + " axes, " +
+                     std::to_string(c.mHats) + " hats");
+        const SPadLayout& layout = CPadLayouts::Choose(c.mPath, c.mName, c.mButtons, c.mAxes, c.mHats);
+        EXPECT_STREQ(layout.mName, c.mLayout);
+        CPadMapping mapping;
+        std::ostringstream out;
+        EXPECT_EQ(mapping.Parse(layout.mMapping, out), 0) << out.str();
+        EXPECT_EQ(Numbers(mapping), c.mNumbers);
+        EXPECT_EQ(mapping.mStickX, 0);
+        EXPECT_EQ(mapping.mStickY, 1);
+        // A layout gives no button two actions; with counts the layout's own entries are never named.
+        mapping.mGiven.clear();
+        EXPECT_EQ(mapping.Check(1, c.mButtons, c.mAxes, c.mHats, out), 0) << out.str();
+    }
+}
+
+TEST(PadLayouts, TheLinkedSdlAndTheControllerVariableTellThePathsApart)
+{
+    struct SPathCase
+    {
+        SDL_version mLinked;
+        bool mWindows;
+        const char* mVariable;
+        EPadPath mPath;
+    };
+    const SPathCase cases[] = {
+        {{1, 2, 15}, false, nullptr, EPADPATH_CLASSIC},
+        {{1, 2, 15}, false, "1", EPADPATH_CLASSIC}, // classic SDL knows no controller mode
+        {{1, 2, 15}, true, nullptr, EPADPATH_WINDOWS},
+        {{1, 2, 68}, false, nullptr, EPADPATH_COMPAT},
+        {{1, 2, 50}, false, nullptr, EPADPATH_COMPAT},
+        {{1, 2, 49}, false, nullptr, EPADPATH_CLASSIC},
+        {{1, 2, 68}, false, "1", EPADPATH_CONTROLLER},
+        {{1, 2, 68}, false, "2", EPADPATH_CONTROLLER},
+        {{1, 2, 68}, false, "0", EPADPATH_COMPAT},
+        {{1, 2, 68}, false, "", EPADPATH_COMPAT},
+        {{1, 2, 68}, false, "yes", EPADPATH_COMPAT}, // the layer reads a number
+        {{1, 2, 68}, true, "1", EPADPATH_CONTROLLER},
+    };
+    for (const SPathCase& c : cases)
+    {
+        SCOPED_TRACE("1.2." + std::to_string(c.mLinked.patch) + (c.mWindows ? " on Windows" : "") + " variable " +
+                     (c.mVariable != nullptr ? c.mVariable : "unset"));
+        EXPECT_EQ(CPadLayouts::PathOf(c.mLinked, c.mWindows, c.mVariable), c.mPath);
+    }
+    // This machine's own SDL and platform.
+    const SDL_version* linked = SDL_Linked_Version();
+    ASSERT_NE(linked, nullptr);
+    unsetenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
+    EXPECT_EQ(CPadLayouts::CurrentPath(), linked->patch >= 50 ? EPADPATH_COMPAT : EPADPATH_CLASSIC);
+    EXPECT_FALSE(CPadLayouts::PlatformIsWindows());
+}
+
+struct SCheckCase
+{
+    const char* mText;
+    int mButtons;
+    int mAxes;
+    int mHats;
+    std::vector<std::string> mLines;
+};
+
+TEST(PadMapping, CheckNamesEveryClashAndEveryNumberThePadLacks)
+{
+    const SCheckCase cases[] = {
+        {"", 11, 6, 1, {}},
+        {"fire=1", 11, 6, 1, {"QUORIX_PAD: gamepad 2: button 1 is given to fire and thrust"}},
+        {"fire=0+1+2,start=2", 11, 6, 1,
+         {"QUORIX_PAD: gamepad 2: button 1 is given to fire and thrust",
+          "QUORIX_PAD: gamepad 2: button 2 is given to fire, reverse and start"}},
+        {"left=6,right=6", 11, 6, 1, {"QUORIX_PAD: gamepad 2: button 6 is given to left, right and back"}},
+        {"sticky=0", 11, 6, 1, {"QUORIX_PAD: gamepad 2: axis 0 is given to stickx and sticky"}},
+        {"stickx=none,sticky=none", 11, 6, 1, {}},
+        {"fire=3+12,start=11", 11, 6, 1,
+         {"QUORIX_PAD: gamepad 2: fire=12: the pad has only 11 buttons (0 to 10)",
+          "QUORIX_PAD: gamepad 2: start=11: the pad has only 11 buttons (0 to 10)"}},
+        {"stickx=6,sticky=2,hat=1", 11, 6, 1,
+         {"QUORIX_PAD: gamepad 2: stickx=6: the pad has only 6 axes (0 to 5)",
+          "QUORIX_PAD: gamepad 2: hat=1: the pad has only 1 hat (0 to 0)"}},
+        {"hat=0", 14, 6, 0, {"QUORIX_PAD: gamepad 2: hat=0: the pad has only 0 hats"}},
+        {"hat=none,fire=0", 1, 2, 0, {}},
+        // A clash and a missing number in one entry: both named.
+        {"fire=1+40", 11, 6, 1,
+         {"QUORIX_PAD: gamepad 2: button 1 is given to fire and thrust",
+          "QUORIX_PAD: gamepad 2: fire=40: the pad has only 11 buttons (0 to 10)"}},
+        // Counts SDL could not tell (-1) name nothing missing; clashes still count.
+        {"fire=40+2,stickx=9,hat=3", -1, -1, -1,
+         {"QUORIX_PAD: gamepad 2: button 2 is given to fire and reverse"}},
+        // The defaults' numbers beyond a small pad are the layout's, not the player's: not named.
+        {"deadzone=100", 4, 2, 0, {}},
+    };
+    for (const SCheckCase& c : cases)
+    {
+        SCOPED_TRACE(std::string("QUORIX_PAD=\"") + c.mText + "\"");
+        CPadMapping player;
+        std::ostringstream out;
+        ASSERT_EQ(player.Parse(c.mText, out), 0);
+        CPadMapping mapping;
+        mapping.Overlay(player);
+        EXPECT_EQ(mapping.Check(2, c.mButtons, c.mAxes, c.mHats, out), static_cast<int>(c.mLines.size()));
+        EXPECT_EQ(Lines(out.str()), c.mLines);
+    }
+}
+
+TEST_F(CPadOpening, EachPadGetsItsLayoutWithThePlayersEntriesOver)
+{
+    std::ostringstream out;
+    ASSERT_EQ(mApp.mPlayerPadMapping.Parse("deadzone=3000,back=12,stickx=3", out), 0);
+    std::ostringstream checks;
+    const SPadLayout& first = mApp.SetUpPad(0, EPADPATH_CLASSIC, "DualSense Wireless Controller", 13, 6, 1, checks);
+    const SPadLayout& second = mApp.SetUpPad(1, EPADPATH_CLASSIC, "Microsoft X-Box 360 pad", 11, 6, 1, checks);
+    EXPECT_STREQ(first.mName, "PlayStation layout");
+    EXPECT_STREQ(second.mName, "Xbox layout");
+    EXPECT_EQ(Describe(mApp.mPadInput.mMappings[0]),
+              "fire=0+5,thrust=1+7,reverse=3+6,start=9,back=12,stickx=3,sticky=1,hat=0,deadzone=3000");
+    EXPECT_EQ(Describe(mApp.mPadInput.mMappings[1]),
+              "fire=0+5,thrust=1,reverse=2,start=7,back=12,stickx=3,sticky=1,hat=0,deadzone=3000");
+    EXPECT_EQ(Lines(checks.str()), std::vector<std::string>{
+                                       "QUORIX_PAD: gamepad 2: back=12: the pad has only 11 buttons (0 to 10)"});
+
+    // The player's start on a PlayStation pad's R2 clashes with the layout's thrust.
+    CSdlApp app;
+    ASSERT_EQ(app.mPlayerPadMapping.Parse("start=7", out), 0);
+    std::ostringstream clash;
+    app.SetUpPad(0, EPADPATH_CLASSIC, "Wireless Controller", 13, 6, 1, clash);
+    EXPECT_EQ(Lines(clash.str()),
+              std::vector<std::string>{"QUORIX_PAD: gamepad 1: button 7 is given to thrust and start"});
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // Gamepads in the running game: real SDL joystick events pushed into SDL's
 // queue and taken out by the frame's own event loop, in a real window.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -280,7 +282,8 @@ TEST_F(CGamePadTest, TheStickCountsOnlyPastTheDeadZone)
     const SZone zones[] = {{8000, defaultCases, std::size(defaultCases)}, {2000, ownCases, std::size(ownCases)}};
     for (const SZone& zone : zones)
     {
-        mGame->mPadInput.mMapping.mDeadZone = zone.mDeadZone;
+        for (CPadMapping& mapping : mGame->mPadInput.mMappings)
+            mapping.mDeadZone = zone.mDeadZone;
         for (int pad = 0; pad < 2; ++pad)
         {
             for (std::size_t i = 0; i < zone.mCount; ++i)
@@ -304,7 +307,7 @@ TEST_F(CGamePadTest, AStickSweptFromLeftToRightReleasesLeftThenPressesRight)
     std::vector<int> values;
     for (int value = -32768; value < 32767; value += 1000)
         values.push_back(value);
-    for (int edge : {-8001, -8000, 8000, 8001, 32767})
+    for (int edge : {-8001, -8000, -7001, -7000, 7000, 7001, 8000, 8001, 32767})
         values.push_back(edge);
     std::sort(values.begin(), values.end());
     int resets = 0;
@@ -312,7 +315,8 @@ TEST_F(CGamePadTest, AStickSweptFromLeftToRightReleasesLeftThenPressesRight)
     {
         SCOPED_TRACE("axis 0 at " + std::to_string(value));
         Send(0, {Axis(0, value)});
-        const SFlags expected = {value < -8000, value > 8000, false, false};
+        // Left, pushed from the start, lets go only at -7000; right counts past 8000.
+        const SFlags expected = {value < -7000, value > 8000, false, false};
         EXPECT_EQ(FlagsOf(ship), expected);
         resets += ship.mTurnSpeed == 0.9f ? 1 : 0;
         ship.mTurnSpeed = sGrownTurnSpeed;
@@ -328,6 +332,31 @@ TEST_F(CGamePadTest, AStickSweptFromLeftToRightReleasesLeftThenPressesRight)
     EXPECT_FLOAT_EQ(ship.mTurnSpeed, 0.9f);
     Send(0, {Axis(0, 0)});
     EXPECT_EQ(FlagsOf(ship), sNone);
+}
+
+TEST_F(CGamePadTest, AStickRestingAtTheDeadZoneTurnsOnWithoutStartingOver)
+{
+    // A worn stick wavers around the dead zone's edge: one press, the turn keeps growing.
+    for (int pad = 0; pad < 2; ++pad)
+    {
+        SCOPED_TRACE("pad " + std::to_string(pad));
+        CPlayerUnit& ship = mGame->mPlayers[pad];
+        ClearShips();
+        Send(pad, {Axis(0, -8300)});
+        EXPECT_EQ(FlagsOf(ship), sLeft);
+        EXPECT_FLOAT_EQ(ship.mTurnSpeed, 0.9f);
+        ship.mTurnSpeed = sGrownTurnSpeed;
+        for (int value : {-7900, -8100, -7200, -8001, -7001, -8500, -7600})
+        {
+            SCOPED_TRACE("axis 0 at " + std::to_string(value));
+            Send(pad, {Axis(0, value)});
+            EXPECT_EQ(FlagsOf(ship), sLeft);
+            EXPECT_FLOAT_EQ(ship.mTurnSpeed, sGrownTurnSpeed);
+        }
+        Send(pad, {Axis(0, -7000)});
+        EXPECT_EQ(FlagsOf(ship), sNone);
+        EXPECT_FLOAT_EQ(ship.mTurnSpeed, 0.9f);
+    }
 }
 
 TEST_F(CGamePadTest, TheDPadMovesBetweenDiagonals)
@@ -413,16 +442,16 @@ TEST_F(CGamePadTest, StartBeginsAGameForEveryOpenPad)
     const SStartCase cases[] = {{1, 0, 1}, {2, 0, 2}, {2, 1, 2}, {3, 0, 2}};
     for (const SStartCase& c : cases)
     {
-        for (bool fromGame : {false, true})
+        for (bool fromGameOver : {false, true})
         {
             SCOPED_TRACE(std::to_string(c.mOpenPads) + " open pads, start on pad " + std::to_string(c.mPad) +
-                         (fromGame ? " during a game" : " on the title"));
+                         (fromGameOver ? " on the game-over picture" : " on the title"));
             mGame->GotoWaitStatus();
             mGame->mPadCount = c.mOpenPads;
-            if (fromGame)
+            if (fromGameOver)
             {
-                mGame->mContext.mPlayerCount = 3 - c.mPlayers;
-                mGame->StartGame();
+                mGame->mGameState = EGAME_OVER;
+                mGame->mGameOverCount = 100;
                 mGame->mScore[0] = 120;
             }
             const int stateBefore = mGame->mGameState;
@@ -436,6 +465,76 @@ TEST_F(CGamePadTest, StartBeginsAGameForEveryOpenPad)
             EXPECT_EQ(mGame->mGameState, EGAME_PLAY);
         }
     }
+}
+
+TEST_F(CGamePadTest, StartDuringPlayNeitherEndsNorRestartsTheGame)
+{
+    for (int pad = 0; pad < 2; ++pad)
+    {
+        SCOPED_TRACE("start on pad " + std::to_string(pad));
+        mGame->mPadCount = 2;
+        mGame->mContext.mPlayerCount = 1;
+        mGame->StartGame();
+        Frames(3);
+        mGame->mScore[0] = 120;
+        const std::size_t bait = mGame->mBaits.size();
+        Send(pad, {Press(7)});
+        Frames(2);
+        Send(pad, {Release(7), Press(7), Release(7)});
+        EXPECT_EQ(mGame->mGameState, EGAME_PLAY);
+        EXPECT_EQ(mGame->mContext.mPlayerCount, 1);
+        EXPECT_EQ(mGame->mScore[0], 120);
+        EXPECT_EQ(mGame->mBaits.size(), bait);
+    }
+}
+
+// Every ship, enemy and bait in whole pixels, the scores and the state.
+std::string sPlayState(const CSdlQuorix& game)
+{
+    std::string text = "state " + std::to_string(game.mGameState) + " players " +
+                       std::to_string(game.mContext.mPlayerCount) + " score " + std::to_string(game.mScore[0]) + " " +
+                       std::to_string(game.mScore[1]) + " level " + std::to_string(game.mLevel) + ";";
+    for (const CPlayerUnit& ship : game.mPlayers)
+        text += " ship " + std::to_string(std::lround(ship.mParams.mX)) + "," +
+                std::to_string(std::lround(ship.mParams.mY)) + "," + std::to_string(std::lround(ship.mParams.mRotation));
+    for (const CSdlQuorix::TUnitList* list : {&game.mEnemies, &game.mBaits, &game.mShots, &game.mEnemyShots})
+    {
+        text += " |";
+        for (const CVectorUnit* unit : *list)
+            text += " " + std::to_string(unit->mStatus) + "@" + std::to_string(std::lround(unit->mParams.mX)) + "," +
+                    std::to_string(std::lround(unit->mParams.mY));
+    }
+    return text;
+}
+
+TEST_F(CGamePadTest, StartDuringPlayLeavesTheGameFrameForFrameAsWithoutIt)
+{
+    // The same game twice from the generator's start, once with start pressed
+    // and released again and again in the middle of play.
+    std::string states[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        TearDown();
+        std::srand(1);
+        Open(800, 600);
+        Frames(1);
+        Drain();
+        mGame->mPadCount = 1;
+        Send(0, {Press(7), Release(7)});
+        ASSERT_EQ(mGame->mGameState, EGAME_PLAY);
+        Send(0, {Axis(0, -20000), Press(1)}); // turning and thrusting the whole time
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            if (run == 1 && frame % 40 == 10)
+                Send(0, {Press(7)});
+            if (run == 1 && frame % 40 == 30)
+                Send(0, {Release(7)});
+            Frames(1);
+        }
+        states[run] = sPlayState(*mGame);
+        EXPECT_EQ(mGame->mGameState, EGAME_PLAY);
+    }
+    EXPECT_EQ(states[0], states[1]);
 }
 
 TEST_F(CGamePadTest, BackLeavesAGameAndNeverQuits)
@@ -459,6 +558,234 @@ TEST_F(CGamePadTest, BackLeavesAGameAndNeverQuits)
         sQuitIsAFault = false;
         EXPECT_EQ(mGame->mGameState, EGAME_WAIT);
         EXPECT_EQ(mGame->mContext.mPlayerCount, 0);
+    }
+}
+
+// One family on one path, as SDL names and counts it, and where its buttons sit.
+struct SLayoutPad
+{
+    const char* mName;
+    EPadPath mPath;
+    const char* mPadName;
+    int mButtons;
+    int mAxes;
+    int mHats;
+    int mSouth;
+    int mEast;
+    int mWest;
+    int mNorth;
+    int mRightShoulder;
+    int mStart;
+    int mBack;
+    // The d-pad: a hat, or four buttons (up, down, left, right; -1 with a hat).
+    int mDPad[4];
+};
+
+TEST_F(CGamePadTest, EveryFamilyPlaysByPositionOnEveryPath)
+{
+    const SLayoutPad pads[] = {
+        {"Xbox, kernel", EPADPATH_CLASSIC, "Microsoft X-Box One pad", 11, 6, 1, 0, 1, 2, 3, 5, 7, 6, {-1}},
+        {"PlayStation, kernel", EPADPATH_CLASSIC, "DualSense Wireless Controller", 13, 6, 1, 0, 1, 3, 2, 5, 9, 8, {-1}},
+        {"Nintendo, kernel", EPADPATH_COMPAT, "Nintendo Switch Pro Controller", 14, 4, 1, 0, 1, 3, 2, 6, 10, 9, {-1}},
+        {"PlayStation, SDL 2's driver", EPADPATH_COMPAT, "PS4 Controller", 16, 6, 0, 0, 1, 2, 3, 10, 6, 4,
+         {11, 12, 13, 14}},
+        {"Nintendo, SDL 2's driver", EPADPATH_COMPAT, "Nintendo Switch Pro Controller", 20, 6, 0, 1, 0, 3, 2, 10, 6, 4,
+         {11, 12, 13, 14}},
+        {"Xbox, controller mode", EPADPATH_CONTROLLER, "Xbox One Controller", 22, 7, 0, 0, 1, 2, 3, 10, 6, 4,
+         {11, 12, 13, 14}},
+        {"Nintendo, controller mode", EPADPATH_CONTROLLER, "Nintendo Switch Pro Controller", 22, 7, 0, 1, 0, 3, 2, 10,
+         6, 4, {11, 12, 13, 14}},
+        {"Xbox, Windows", EPADPATH_WINDOWS, "Controller (XBOX 360 For Windows)", 10, 5, 1, 0, 1, 2, 3, 5, 7, 6, {-1}},
+        {"PlayStation, Windows", EPADPATH_WINDOWS, "Wireless Controller", 14, 6, 1, 1, 2, 0, 3, 5, 9, 8, {-1}},
+        {"Nintendo, Windows", EPADPATH_WINDOWS, "Wireless Gamepad", 14, 4, 1, 0, 1, 2, 3, 5, 9, 8, {-1}},
+    };
+    const SFlags leftThrust = {true, false, true, false};
+    for (const SLayoutPad& pad : pads)
+    {
+        for (int padIndex = 0; padIndex < 2; ++padIndex)
+        {
+            SCOPED_TRACE(std::string(pad.mName) + " as pad " + std::to_string(padIndex));
+            std::ostringstream checks;
+            mGame->SetUpPad(padIndex, pad.mPath, pad.mPadName, pad.mButtons, pad.mAxes, pad.mHats, checks);
+            EXPECT_EQ(checks.str(), "");
+            mGame->GotoWaitStatus();
+            mGame->mPadCount = 1;
+            CPlayerUnit& ship = mGame->mPlayers[padIndex];
+
+            // Start on the title begins a game; during it, it does nothing.
+            Send(padIndex, {Press(pad.mStart), Release(pad.mStart)});
+            ASSERT_EQ(mGame->mGameState, EGAME_PLAY);
+            Send(padIndex, {Press(pad.mStart), Release(pad.mStart)});
+            EXPECT_EQ(mGame->mGameState, EGAME_PLAY);
+            ClearShips();
+
+            // East thrusts, west reverses, north does nothing.
+            Send(padIndex, {Press(pad.mEast)});
+            EXPECT_EQ(FlagsOf(ship), sThrust);
+            Send(padIndex, {Release(pad.mEast), Press(pad.mWest)});
+            EXPECT_EQ(FlagsOf(ship), sReverse);
+            Send(padIndex, {Release(pad.mWest), Press(pad.mNorth), Release(pad.mNorth)});
+            EXPECT_EQ(FlagsOf(ship), sNone);
+
+            // The d-pad, up and left together.
+            if (pad.mDPad[0] < 0)
+                Send(padIndex, {Hat(SDL_HAT_LEFTUP)});
+            else
+                Send(padIndex, {Press(pad.mDPad[0]), Press(pad.mDPad[2])});
+            EXPECT_EQ(FlagsOf(ship), leftThrust);
+            if (pad.mDPad[0] < 0)
+                Send(padIndex, {Hat(SDL_HAT_RIGHTDOWN)});
+            else
+                Send(padIndex, {Release(pad.mDPad[0]), Release(pad.mDPad[2]), Press(pad.mDPad[1]), Press(pad.mDPad[3])});
+            EXPECT_EQ(FlagsOf(ship), (SFlags{false, true, false, true}));
+            if (pad.mDPad[0] < 0)
+                Send(padIndex, {Hat(SDL_HAT_CENTERED)});
+            else
+                Send(padIndex, {Release(pad.mDPad[1]), Release(pad.mDPad[3])});
+            EXPECT_EQ(FlagsOf(ship), sNone);
+
+            // The stick on axes 0 and 1.
+            Send(padIndex, {Axis(0, -30000), Axis(1, -30000)});
+            EXPECT_EQ(FlagsOf(ship), leftThrust);
+            Send(padIndex, {Axis(0, 0), Axis(1, 0)});
+
+            // South and the right shoulder fire, one shot a press.
+            const int shots = ShotsOf(padIndex);
+            Send(padIndex, {Press(pad.mSouth), Release(pad.mSouth), Press(pad.mRightShoulder),
+                            Release(pad.mRightShoulder)});
+            EXPECT_EQ(ShotsOf(padIndex), shots + 2);
+
+            // Back leaves the game.
+            Send(padIndex, {Press(pad.mBack), Release(pad.mBack)});
+            EXPECT_EQ(mGame->mGameState, EGAME_WAIT);
+        }
+    }
+}
+
+struct SReleaseCase
+{
+    const char* mName;
+    // What lets go: a focus event, or a change of the game's state.
+    int mFocusState; // SDL_APPINPUTFOCUS / SDL_APPACTIVE, or 0 for a state change
+    int mStartState;
+};
+
+TEST_F(CGamePadTest, FocusLossAndEveryStartAndEndOfAGameLetGoOfThePads)
+{
+    const SReleaseCase cases[] = {
+        {"input focus lost", SDL_APPINPUTFOCUS, EGAME_PLAY},
+        {"window iconified", SDL_APPACTIVE, EGAME_PLAY},
+        {"focus lost on the title", SDL_APPINPUTFOCUS, EGAME_WAIT},
+        {"a game starts from the keyboard", 0, EGAME_WAIT},
+        {"a game ends", 0, EGAME_PLAY},
+        {"back leaves the game", 0, EGAME_PLAY},
+    };
+    for (const SReleaseCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        mGame->GotoWaitStatus();
+        mGame->mPadCount = 2;
+        if (c.mStartState == EGAME_PLAY)
+            Send(0, {Press(7), Release(7)});
+        ASSERT_EQ(mGame->mGameState, c.mStartState);
+        ClearShips();
+        SendKey(SDLK_w, true); // the second player thrusts on the keyboard, and holds on
+        Send(0, {Axis(0, -30000), Press(1), Press(0)});
+        Send(1, {Hat(SDL_HAT_RIGHTDOWN), Press(7)});
+        ASSERT_EQ(FlagsOf(mGame->mPlayers[0]), (SFlags{true, false, true, false}));
+        ASSERT_EQ(FlagsOf(mGame->mPlayers[1]), (SFlags{false, true, true, true}));
+        mGame->mPlayers[0].mTurnSpeed = sGrownTurnSpeed;
+
+        if (c.mFocusState != 0)
+        {
+            SDL_Event event{};
+            event.type = SDL_ACTIVEEVENT;
+            event.active.gain = 0;
+            event.active.state = static_cast<Uint8>(c.mFocusState);
+            ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError();
+            Drain();
+        }
+        else if (std::string(c.mName) == "a game starts from the keyboard")
+            SendKey(SDLK_2, false);
+        else if (std::string(c.mName) == "a game ends")
+        {
+            mGame->ClearList(mGame->mBaits);
+            mGame->mContext.mBaitLost = 1; // the last bait was just carried off
+            Frames(1);
+            ASSERT_EQ(mGame->mGameState, EGAME_OVER);
+        }
+        else
+            Send(0, {Release(1), Press(6)});
+
+        EXPECT_EQ(FlagsOf(mGame->mPlayers[0]), sNone);
+        EXPECT_FLOAT_EQ(mGame->mPlayers[0].mTurnSpeed, 0.9f) << "letting go of a turn starts it over";
+        EXPECT_EQ(FlagsOf(mGame->mPlayers[1]), sThrust) << "the keyboard still holds its key";
+        // The held start button let go by force starts nothing, whatever the state.
+        const int state = mGame->mGameState;
+        Frames(1);
+        if (state != EGAME_OVER)
+        {
+            EXPECT_EQ(mGame->mGameState, state);
+        }
+        // The pads' own later releases change nothing; a new push counts again.
+        Send(0, {Axis(0, -31000), Release(1), Release(0), Release(6)});
+        Send(1, {Hat(SDL_HAT_CENTERED), Release(7)});
+        EXPECT_EQ(mGame->mGameState, state);
+        EXPECT_EQ(FlagsOf(mGame->mPlayers[0]), sLeft);
+        EXPECT_EQ(FlagsOf(mGame->mPlayers[1]), sThrust);
+        Send(0, {Axis(0, 0)});
+        SendKey(SDLK_w, false);
+        EXPECT_EQ(FlagsOf(mGame->mPlayers[1]), sNone);
+    }
+}
+
+TEST_F(CGamePadTest, AControlHeldOnKeyboardAndPadStaysHeldUntilBothLetGo)
+{
+    struct SBoth
+    {
+        int mShip;
+        SDLKey mKey;
+        SPadEvent mPush;
+        SPadEvent mLetGo;
+        SFlags mFlags;
+        bool mTurn;
+    };
+    const SBoth cases[] = {
+        {0, SDLK_LEFT, Axis(0, -30000), Axis(0, 0), sLeft, true},
+        {0, SDLK_RIGHT, Hat(SDL_HAT_RIGHT), Hat(SDL_HAT_CENTERED), sRight, true},
+        {0, SDLK_UP, Press(1), Release(1), sThrust, false},
+        {0, SDLK_DOWN, Axis(1, 30000), Axis(1, 0), sReverse, false},
+        {1, SDLK_a, Hat(SDL_HAT_LEFT), Hat(SDL_HAT_CENTERED), sLeft, true},
+        {1, SDLK_d, Axis(0, 30000), Axis(0, 0), sRight, true},
+        {1, SDLK_w, Axis(1, -30000), Axis(1, 0), sThrust, false},
+        {1, SDLK_s, Press(2), Release(2), sReverse, false},
+    };
+    for (const SBoth& c : cases)
+    {
+        for (bool keyFirst : {true, false})
+        {
+            SCOPED_TRACE(std::to_string(c.mKey) + (keyFirst ? ", key let go first" : ", pad let go first"));
+            CPlayerUnit& ship = mGame->mPlayers[c.mShip];
+            ClearShips();
+            SendKey(c.mKey, true);
+            Send(c.mShip, {c.mPush});
+            EXPECT_EQ(FlagsOf(ship), c.mFlags);
+            // Each press and release of either source starts a turn over.
+            ship.mTurnSpeed = sGrownTurnSpeed;
+            if (keyFirst)
+                SendKey(c.mKey, false);
+            else
+                Send(c.mShip, {c.mLetGo});
+            EXPECT_EQ(FlagsOf(ship), c.mFlags) << "the other source still holds it";
+            EXPECT_FLOAT_EQ(ship.mTurnSpeed, c.mTurn ? 0.9f : sGrownTurnSpeed);
+            ship.mTurnSpeed = sGrownTurnSpeed;
+            if (keyFirst)
+                Send(c.mShip, {c.mLetGo});
+            else
+                SendKey(c.mKey, false);
+            EXPECT_EQ(FlagsOf(ship), sNone);
+            EXPECT_FLOAT_EQ(ship.mTurnSpeed, c.mTurn ? 0.9f : sGrownTurnSpeed);
+        }
     }
 }
 

@@ -113,7 +113,7 @@ TEST(GlowCanvas, LaterLayerLiesOnTop)
 TEST(StrokeFont, EveryCharacterOfThePicturesHasAGlyphInsideItsCell)
 {
     const CStrokeFont font;
-    for (const std::string text : {"QUORIX", "PRESS 1 OR 2 TO START", "GAME OVER"})
+    for (const std::string text : {"QUORIX", "PRESS 1 OR 2 TO START", "OR START ON A PAD", "GAME OVER"})
         for (char c : text)
         {
             if (c == ' ')

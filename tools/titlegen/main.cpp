@@ -76,13 +76,15 @@ int main(int argc, char** argv)
     }
     const std::string dir = argv[1];
 
-    // Title: QUORIX 6 units tall at 17 px per unit, a rule above and below, the prompt under it.
+    // Title: QUORIX 6 units tall at 17 px per unit, a rule above and below, the
+    // prompt under it: the keys, then a smaller line for the gamepads.
     const std::vector<STitleLine> title = {
         {"QUORIX", 17.0, 48.0, sTitleStyle},
         {"PRESS 1 OR 2 TO START", 4.0, 218.0, sPromptStyle},
+        {"OR START ON A PAD", 3.0, 254.0, sPromptStyle},
     };
     const std::vector<SRule> titleRules = {{70.0, 610.0, 24.0}, {70.0, 610.0, 184.0}};
-    if (!sMakePicture(dir + "/quorix.png", 680, 270, title, titleRules))
+    if (!sMakePicture(dir + "/quorix.png", 680, 296, title, titleRules))
     {
         std::cout << "***** titlegen: cannot write " << dir << "/quorix.png" << std::endl;
         return 1;

@@ -1,0 +1,6 @@
+#include "app/CPadLayouts.h"
+
+bool CPadLayouts::PlatformIsWindows()
+{
+    return true;
+}
