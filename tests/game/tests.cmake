@@ -15,7 +15,7 @@ if(QUORIX_GL_PRELOAD)
   set(game_e2e_env "QUORIX_GAME_PRELOAD=${QUORIX_GL_PRELOAD}")
 endif()
 
-quorix_add_gtest(test_game_logic SOURCES ${game_test_dir}/TestGameLogic.cpp)
+quorix_add_gtest(test_game_logic SOURCES ${game_test_dir}/TestGameLogic.cpp ${game_test_dir}/TestPlayerFolderScore.cpp)
 
 add_executable(test_game_frame ${game_test_dir}/TestGameFrame.cpp)
 target_link_libraries(test_game_frame PRIVATE quorix_game GTest::gtest GTest::gtest_main)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -27,6 +28,13 @@ const std::string sFileName = "Gr\xC3\xBC\xC3\x9F"
 // system cannot hide behind the same wrong conversion on the way back.
 const fs::path sFolderPath(u"Jos\u00e9");
 const fs::path sFilePath(u"Gr\u00fc\u00dfe \u00e4.txt");
+
+// The whole content of a file named by a path (any characters), empty if missing.
+std::string readPath(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::string utf8Name(const CTempDir& dir, const std::string& name)
 {
@@ -70,7 +78,7 @@ TEST(PlatformFiles, NamesBeyondAsciiReachTheSystemAsTheirCharacters)
     EXPECT_TRUE(fs::is_directory(dir.mPath / sFolderPath));
     ASSERT_TRUE(ReplaceFileContent(file.c_str(), "1234\n"));
     EXPECT_TRUE(fs::is_regular_file(dir.mPath / sFolderPath / sFilePath));
-    EXPECT_EQ(CTempDir::Read((dir.mPath / sFolderPath / sFilePath).string()), "1234\n");
+    EXPECT_EQ(readPath(dir.mPath / sFolderPath / sFilePath), "1234\n");
 
     EXPECT_EQ(GetPathKind(folder.c_str()), EPATHKIND_FOLDER);
     EXPECT_EQ(GetPathKind(file.c_str()), EPATHKIND_FILE);
@@ -91,7 +99,7 @@ TEST(PlatformFiles, NamesBeyondAsciiReachTheSystemAsTheirCharacters)
     EXPECT_EQ(matches, std::vector<std::string>{sFileName});
     const std::string written = folder + "/w " + sFileName;
     EXPECT_TRUE(io.WriteFile(written.c_str(), "abc", 3));
-    EXPECT_EQ(CTempDir::Read((dir.mPath / sFolderPath / fs::path(u"w Gr\u00fc\u00dfe \u00e4.txt")).string()), "abc");
+    EXPECT_EQ(readPath(dir.mPath / sFolderPath / fs::path(u"w Gr\u00fc\u00dfe \u00e4.txt")), "abc");
 }
 
 TEST(PlatformFiles, PathKindsAndFolderMaking)
@@ -258,8 +266,8 @@ TEST(PlayerFolder, TraceLogGoesToThePlayersFolder)
     SetPlayerFolder(before);
     GlobalDebugInit();
 
-    EXPECT_EQ(CTempDir::Read((dir.mPath / sFolderPath / "debug0.txt").string()), "trace line\n");
-    EXPECT_EQ(CTempDir::Read((dir.mPath / sFolderPath / "debug1.txt").string()), "second log\n");
+    EXPECT_EQ(readPath(dir.mPath / sFolderPath / "debug0.txt"), "trace line\n");
+    EXPECT_EQ(readPath(dir.mPath / sFolderPath / "debug1.txt"), "second log\n");
     EXPECT_FALSE(fs::exists(dir.mPath / "debug0.txt")) << "nothing lands in the working directory";
 }
 
