@@ -4,14 +4,16 @@
 #   scripts/windows.sh           everything: packages, sources, libraries, game, zip
 #   scripts/windows.sh fetch     only download the pinned source packages (needs the network)
 #   scripts/windows.sh libs      download if needed and build the libraries
-# The libraries (SDL 1.2, libpng, zlib, googletest) are built once from Debian's
+# The libraries (SDL 1.2, libpng, zlib; googletest and Google Benchmark for
+# the tests) are built once from Debian's
 # own source packages, pinned by version below (the same on both releases: SDL
 # 1.2's classic source exists only in Debian 12), into a cache outside the work
 # tree, and rebuilt when a pinned version changes:
 #   ${XDG_CACHE_HOME:-~/.cache}/quorix-windows/
 #     sources/            the downloaded .dsc/.orig/.debian files
 #     apt/                the private apt configuration that names Debian 12's deb-src
-#     x86_64-w64-mingw32/ the installed libraries, one stamp per library
+#     x86_64-w64-mingw32/ the installed libraries, one stamp per library, and
+#                         share/quorix-licenses/ the licence texts the zip ships
 # Nothing is downloaded from anywhere but Debian's archive.
 #   QUORIX_WINDOWS_BUILD   the game's build folder (default: build-windows)
 #   QUORIX_JOBS            parallel jobs (default: nproc)
@@ -32,6 +34,7 @@ declare -A pinned=(
   [libpng1.6]=1.6.39-2+deb12u5
   [zlib]=1:1.2.13.dfsg-1
   [googletest]=1.12.1-0.2
+  [benchmark]=1.7.1-1
 )
 export QUORIX_WINDOWS_PREFIX=$prefix
 
@@ -81,13 +84,23 @@ unpack() {
   echo "$tree"
 }
 
-stamp_ok() { [ "$(cat "$prefix/.stamp-$1" 2>/dev/null)" = "${pinned[$1]}" ]; }
+# keep_licence <name> <file>: the licence text the release ships for a library.
+keep_licence() {
+  mkdir -p "$prefix/share/quorix-licenses"
+  cp "$2" "$prefix/share/quorix-licenses/$1.txt"
+}
+
+# stamp_ok <package> [<licence name>]: built from the pinned version (and its licence kept).
+stamp_ok() {
+  [ "$(cat "$prefix/.stamp-$1" 2>/dev/null)" = "${pinned[$1]}" ] &&
+    { [ -z "${2:-}" ] || [ -f "$prefix/share/quorix-licenses/$2.txt" ]; }
+}
 stamp() { echo "${pinned[$1]}" >"$prefix/.stamp-$1"; }
 
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 
 build_zlib() {
-  stamp_ok zlib && return 0
+  stamp_ok zlib zlib && return 0
   log "building zlib ${pinned[zlib]}"
   local tree; tree=$(unpack zlib)
   # Debian's zlib source leaves out the win32/ makefiles; its own configure cross-builds the static library.
@@ -95,17 +108,19 @@ build_zlib() {
     make -j "$jobs" libz.a && make install) \
     >"$cache/work/zlib.log" 2>&1 || { tail -n 30 "$cache/work/zlib.log"; exit 1; }
   rm -f "$prefix/.stamp-libpng1.6" # libpng is built on this zlib
+  keep_licence zlib "$tree/debian/copyright"
   stamp zlib
 }
 
 build_libpng() {
-  stamp_ok libpng1.6 && return 0
+  stamp_ok libpng1.6 libpng && return 0
   log "building libpng ${pinned[libpng1.6]}"
   local tree; tree=$(unpack libpng1.6)
   (cd "$tree" && ./configure --host=$triple --prefix="$prefix" --disable-shared --enable-static \
       CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" &&
     make -j "$jobs" && make install) >"$cache/work/libpng.log" 2>&1 ||
     { tail -n 30 "$cache/work/libpng.log"; exit 1; }
+  keep_licence libpng "$tree/LICENSE"
   stamp libpng1.6
 }
 
@@ -113,7 +128,7 @@ build_libpng() {
 # drivers (DirectSound, waveout) beside disk and dummy. Without
 # --disable-stdio-redirect it would write stdout.txt beside the program.
 build_sdl() {
-  stamp_ok libsdl1.2 && return 0
+  stamp_ok libsdl1.2 sdl && return 0
   log "building SDL ${pinned[libsdl1.2]} (about 3 minutes on 2 cores)"
   local tree; tree=$(unpack libsdl1.2)
   (cd "$tree" && ./configure --host=$triple --prefix="$prefix" --disable-static --enable-shared \
@@ -122,6 +137,7 @@ build_sdl() {
     { tail -n 30 "$cache/work/sdl.log"; exit 1; }
   grep -q 'define SDL_AUDIO_DRIVER_DSOUND 1' "$prefix/include/SDL/SDL_config.h" ||
     { echo "SDL was configured without DirectSound" >&2; exit 1; }
+  keep_licence sdl "$tree/COPYING"
   stamp libsdl1.2
 }
 
@@ -136,6 +152,25 @@ build_googletest() {
   stamp googletest
 }
 
+build_benchmark() {
+  stamp_ok benchmark && return 0
+  log "building Google Benchmark ${pinned[benchmark]}"
+  local tree; tree=$(unpack benchmark)
+  (cmake -S "$tree" -B "$tree/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$prefix" -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+      -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBUILD_SHARED_LIBS=OFF &&
+    cmake --build "$tree/build" -j "$jobs" && cmake --install "$tree/build") >"$cache/work/benchmark.log" 2>&1 ||
+    { tail -n 30 "$cache/work/benchmark.log"; exit 1; }
+  stamp benchmark
+}
+
+# The runtimes linked into quorix.exe come with the cross-compiler: their
+# licences are taken from its packages' copyright files.
+keep_runtime_licences() {
+  keep_licence mingw-w64 /usr/share/doc/mingw-w64-x86-64-dev/copyright
+  keep_licence gcc-runtime /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright
+}
+
 if [ "$action" = fetch ]; then
   fetch
   exit 0
@@ -148,6 +183,8 @@ build_sdl
 build_zlib
 build_libpng
 build_googletest
+build_benchmark
+keep_runtime_licences
 rm -rf "$cache/work"
 [ "$action" = libs ] && exit 0
 
