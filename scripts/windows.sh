@@ -158,6 +158,7 @@ build_benchmark() {
   local tree; tree=$(unpack benchmark)
   (cmake -S "$tree" -B "$tree/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_INSTALL_PREFIX="$prefix" -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+      -DGIT_VERSION="${pinned[benchmark]%-*}" \
       -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBUILD_SHARED_LIBS=OFF &&
     cmake --build "$tree/build" -j "$jobs" && cmake --install "$tree/build") >"$cache/work/benchmark.log" 2>&1 ||
     { tail -n 30 "$cache/work/benchmark.log"; exit 1; }
@@ -189,10 +190,11 @@ rm -rf "$cache/work"
 [ "$action" = libs ] && exit 0
 
 log "building QUORIX for Windows in $build"
+mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DQUORIX_SDL_SOURCE_VERSION="${pinned[libsdl1.2]}" \
   -DQUORIX_LIBPNG_SOURCE_VERSION="${pinned[libpng1.6]}" -DQUORIX_ZLIB_SOURCE_VERSION="${pinned[zlib]}" \
-  >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+  >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$jobs" >&2
 cmake --build "$build" --target quorix_windows_zip >&2
 cat "$build/zip-path.txt"
