@@ -19,7 +19,8 @@ void writeEntry(const std::string& fileName, const char* text1, const char* text
 {
     if (level != 0)
         return;
-    std::ofstream file(Utf8Path(fileName), std::ios::out | std::ios::app);
+    // Binary, so every platform writes the same bytes: one line feed per entry.
+    std::ofstream file(Utf8Path(fileName), std::ios::out | std::ios::app | std::ios::binary);
     if (!file)
         return;
     if (text1 == nullptr)
@@ -44,7 +45,7 @@ void GlobalDebugInit()
 
 void GlobalDebugEmpty()
 {
-    std::ofstream file(Utf8Path(sDebugFile0), std::ios::out | std::ios::app);
+    std::ofstream file(Utf8Path(sDebugFile0), std::ios::out | std::ios::app | std::ios::binary);
 }
 
 void GlobalDebug(const char* text, int level)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -199,16 +200,31 @@ TEST(PlatformFiles, ReaderNeverSeesAnEmptyOrMissingFileDuringReplaces)
 
     std::atomic<bool> writing{true};
     std::atomic<int> reads{0};
+    std::atomic<int> refused{0};
     std::atomic<int> bad{0};
     std::string badContent;
     std::thread reader([&] {
         while (writing.load())
         {
-            std::ifstream file(Utf8Path(name), std::ios::binary);
-            std::ostringstream text;
-            if (file.is_open())
-                text << file.rdbuf();
-            const std::string got = file.is_open() ? text.str() : "<missing>";
+            errno = 0;
+            std::FILE* file = OpenFileUtf8(name.c_str(), "rb");
+            // NOTE: Windows refuses to open a file in the instant it is replaced
+            // (access denied, not "no such file"): the reader tries again, as a game would.
+            if (file == nullptr && errno != ENOENT)
+            {
+                ++refused;
+                continue;
+            }
+            std::string got = "<missing>";
+            if (file != nullptr)
+            {
+                got.clear();
+                char buffer[4096];
+                std::size_t n = 0;
+                while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+                    got.append(buffer, n);
+                std::fclose(file);
+            }
             if (got != contents[0] && got != contents[1] && bad++ == 0)
                 badContent = got.substr(0, 40);
             ++reads;
@@ -229,7 +245,8 @@ TEST(PlatformFiles, ReaderNeverSeesAnEmptyOrMissingFileDuringReplaces)
     writing = false;
     reader.join();
 
-    EXPECT_EQ(bad.load(), 0) << "first unexpected content: \"" << badContent << "\"";
+    EXPECT_EQ(bad.load(), 0) << "first unexpected content: \"" << badContent << "\" (" << reads.load()
+                             << " reads, " << refused.load() << " refused opens, " << replaced << " replaces)";
     EXPECT_GT(reads.load(), 0);
     EXPECT_GT(replaced, 0);
     EXPECT_EQ(CTempDir::Read(dir.File("hiscore.txt")), contents[lastWritten]);
@@ -264,7 +281,9 @@ TEST(PlayerFolder, TraceLogGoesToThePlayersFolder)
     GlobalDebug("trace line", 0);
     GlobalDebug1("second log", 0);
     SetPlayerFolder(before);
-    GlobalDebugInit();
+    // NOTE: the log is left naming files in this test's folder, which goes away
+    // with it: a later test that has not initialised the log finds no file
+    // name in the working directory, as in a fresh process.
 
     EXPECT_EQ(readPath(dir.mPath / sFolderPath / "debug0.txt"), "trace line\n");
     EXPECT_EQ(readPath(dir.mPath / sFolderPath / "debug1.txt"), "second log\n");
