@@ -2,7 +2,8 @@
 # Installs the Debian packages QUORIX needs that are not there yet (Debian 12
 # and 13 alike: only unversioned package names, nothing tied to one release).
 #   scripts/deps.sh play   - what building and running the game needs
-#   scripts/deps.sh test   - everything the test command needs
+#   scripts/deps.sh test   - everything the test command needs (the Windows build and Wine too)
+#   scripts/deps.sh windows - what cross-building the Windows release needs
 set -euo pipefail
 kind=${1:-test}
 
@@ -12,11 +13,14 @@ test_packages=("${play_packages[@]}"
   clang clang-tidy libclang-rt-dev libx11-dev
   xvfb xauth x11-utils xdotool x11-apps imagemagick sox procps optipng pngcrush
   desktop-file-utils appstream man-db dpkg-dev file lintian)
+windows_packages=(cmake make dpkg-dev g++-mingw-w64-x86-64-posix)
+test_packages+=("${windows_packages[@]}" wine64)
 
 case $kind in
   play) wanted=("${play_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
-  *) echo "usage: $0 play|test" >&2; exit 2 ;;
+  windows) wanted=("${windows_packages[@]}") ;;
+  *) echo "usage: $0 play|test|windows" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -4,6 +4,7 @@
 #   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer: all tests plus the soak
 #   build-tsan/  ThreadSanitizer: the tests labelled tsan (the audio callback thread)
 #   build-fuzz/  clang + libFuzzer: each fuzz target for a bounded time
+#   build-windows/ the Windows release (scripts/windows.sh) and its tests under Wine
 # Starts its own Xvfb when there is no display. Ends with ctest's summary.
 #   QUORIX_FUZZ_SECONDS (default 20) bounds each fuzz run; QUORIX_JOBS the parallelism.
 set -uo pipefail
@@ -70,6 +71,15 @@ else
   failed+=("asan build")
 fi
 
+step "Windows build (mingw-w64) and its tests under Wine"
+mkdir -p "$root/build-windows" && rm -f "$root/build-windows/windows-summary.txt"
+if QUORIX_JOBS=$jobs "$root/scripts/windows.sh" >"$root/build-windows/windows.log" 2>&1; then
+  QUORIX_JOBS=$jobs "$root/scripts/windows-tests.sh" "$root/build-windows" || failed+=("windows tests")
+else
+  tail -n 40 "$root/build-windows/windows.log"
+  failed+=("windows build")
+fi
+
 step "plain tests"
 if [ ${#failed[@]} -ne 0 ]; then
   echo "Earlier steps FAILED: ${failed[*]}"
@@ -79,4 +89,5 @@ fi
 if [ "$plain_ok" = 1 ]; then
   ctest --test-dir build -j "$jobs" -LE soak || failed+=("plain tests")
 fi
+cat "$root/build-windows/windows-summary.txt" 2>/dev/null || echo "Windows tests under Wine: none ran (build failed)"
 [ ${#failed[@]} -eq 0 ]

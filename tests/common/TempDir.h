@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
-#include <unistd.h>
 
 // A fresh temporary directory for one test, removed with everything in it afterwards;
 // the one temporary-directory fixture of all test kits. Optionally the working
@@ -13,9 +13,17 @@ class CTempDir
 public:
     explicit CTempDir(bool enter = false)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorix-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            mPath = pattern;
+        // create_directory reports whether it made the folder, so a name another
+        // process took first is never shared; a few tries find a free one.
+        std::random_device seed;
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        for (int attempt = 0; attempt < 100 && mPath.empty() && !error; ++attempt)
+        {
+            const std::filesystem::path candidate = base / ("quorix-test-" + std::to_string(seed()));
+            if (std::filesystem::create_directory(candidate, error))
+                mPath = candidate;
+        }
         if (enter && !mPath.empty())
         {
             mPrevious = std::filesystem::current_path();

@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "game/CSdlQuorix.h"
 #include "tests/common/TempDir.h"
+#include "tests/common/TestEnvironment.h"
 #include "units/CEnemyUnit.h"
 
 // A working directory like a player's: the game's files/ beside whatever the
@@ -18,9 +21,26 @@ class CGameDir : public CTempDir
 public:
     CGameDir() : CTempDir(true)
     {
-        std::filesystem::create_directory_symlink(std::filesystem::path(QUORIX_SOURCE_DIR) / "files", mPath / "files");
+        // A link where the system allows one (Windows often does not): a copy otherwise.
+        const std::filesystem::path source = std::filesystem::path(QUORIX_SOURCE_DIR) / "files";
+        std::error_code linkError;
+        std::filesystem::create_directory_symlink(source, mPath / "files", linkError);
+        if (linkError)
+            std::filesystem::copy(source, mPath / "files", std::filesystem::copy_options::recursive);
     }
 };
+
+// Names in the game's directory other than files/.
+inline std::vector<std::string> sEntries(const CTempDir& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.mPath))
+    {
+        if (entry.path().filename() != "files")
+            names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
 
 // Enemies of one kind in the game's enemy list.
 inline int CountKind(const CSdlQuorix& game, EEnemyType type)
@@ -39,7 +59,7 @@ class CGameLogicTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SetTestVariable("SDL_AUDIODRIVER", "dummy");
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO | SDL_INIT_NOPARACHUTE), 0) << SDL_GetError();
         gGlobalScale = 1.0f;
         mGame = std::make_unique<CSdlQuorix>();
@@ -67,8 +87,8 @@ class CGameScreenTest : public ::testing::Test
 protected:
     void Open(int width, int height)
     {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_VIDEODRIVER", "x11", 0);
+        SetTestVariable("SDL_AUDIODRIVER", "dummy");
+        SetTestVariable("SDL_VIDEODRIVER", "x11", false);
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "this test needs an X display (run it under Xvfb)";
         gGlobalScale = 1.0f;
         gGlobalLineWidth = 1.0f;

@@ -1,7 +1,4 @@
 // Game logic that needs no screen: waves, bait, bonus, dodging, input, high-score file.
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -382,17 +379,6 @@ TEST_F(CGameLogicTest, HighScoreReadsTheLeadingNumber)
     EXPECT_EQ(mGame->mHighScore, 0);
 }
 
-// Names in the game's directory other than files/.
-static std::vector<std::string> sEntries(const CTempDir& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.mPath))
-    {
-        if (entry.path().filename() != "files")
-            names.push_back(entry.path().filename().string());
-    }
-    return names;
-}
 
 TEST_F(CGameLogicTest, HighScoreIsWrittenAsOneNumberAndANewline)
 {
@@ -411,32 +397,6 @@ TEST_F(CGameLogicTest, HighScoreIsWrittenAsOneNumberAndANewline)
         mGame->ReadHighScore();
         EXPECT_EQ(mGame->mHighScore, c.mScore);
     }
-}
-
-TEST_F(CGameLogicTest, FailedHighScoreWriteKeepsTheOldFile)
-{
-    mDir.Write("hiscore.txt", "100\n");
-    // Let the write fail half-way, as on a full disk: files may grow to 3 bytes only.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 3;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    mGame->mHighScore = 123456;
-    mGame->WriteHighScore();
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
-    signal(SIGXFSZ, SIG_DFL);
-
-    EXPECT_EQ(CTempDir::Read(mDir.File("hiscore.txt")), "100\n");
-    EXPECT_EQ(sEntries(mDir), std::vector<std::string>{"hiscore.txt"});
-    EXPECT_EQ(mGame->mHighScore, 123456) << "the new best stays in memory for the run";
-
-    // A directory standing where the temporary file would go: nothing is replaced.
-    std::filesystem::remove(mDir.File("hiscore.txt"));
-    std::filesystem::create_directory(mDir.File("hiscore.txt"));
-    mGame->WriteHighScore();
-    EXPECT_TRUE(std::filesystem::is_directory(mDir.File("hiscore.txt")));
 }
 
 } // namespace

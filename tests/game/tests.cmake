@@ -15,7 +15,15 @@ if(QUORIX_GL_PRELOAD)
   set(game_e2e_env "QUORIX_GAME_PRELOAD=${QUORIX_GL_PRELOAD}")
 endif()
 
-quorix_add_gtest(test_game_logic SOURCES ${game_test_dir}/TestGameLogic.cpp)
+# The full-disk case needs the POSIX file-size limit: Linux only.
+set(game_logic_sources ${game_test_dir}/TestGameLogic.cpp ${game_test_dir}/TestPlayerFolderScore.cpp)
+if(NOT WIN32)
+  list(APPEND game_logic_sources ${game_test_dir}/TestHighScoreDiskFull.cpp)
+endif()
+quorix_add_gtest(test_game_logic SOURCES ${game_logic_sources})
+if(WIN32)
+  return() # the frame, soak, player and pad tests need a window and X tools
+endif()
 
 add_executable(test_game_frame ${game_test_dir}/TestGameFrame.cpp)
 target_link_libraries(test_game_frame PRIVATE quorix_game GTest::gtest GTest::gtest_main)

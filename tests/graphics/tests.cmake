@@ -6,6 +6,10 @@ quorix_add_gtest(test_graphics_gl
           ${graphics_test_dir}/TestLoadersGl.cpp ${graphics_test_dir}/TestShownColoursGl.cpp
   LABELS gl)
 
+if(WIN32)
+  return() # the generator is a Linux host tool
+endif()
+
 # The shipped title and game-over pictures against their generator.
 quorix_add_gtest(test_titlegen
   SOURCES ${graphics_test_dir}/TestTitlePictures.cpp

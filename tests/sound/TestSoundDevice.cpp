@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "sound/CSdlSound.h"
+#include "tests/common/TestEnvironment.h"
 #include "tests/sound/SoundTestKit.h"
 
 // The mixer on SDL's real audio device: the disk driver writes the mixed
@@ -51,9 +52,9 @@ std::vector<Sint16> CaptureOnDisk(F body)
 {
     CTempDir dir;
     const std::string raw = dir.File("out.raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "2", 1);
+    SetTestVariable("SDL_AUDIODRIVER", "disk");
+    SetTestVariable("SDL_DISKAUDIOFILE", raw.c_str());
+    SetTestVariable("SDL_DISKAUDIODELAY", "2");
     EXPECT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
     {
         CSdlSound mixer;
@@ -136,7 +137,7 @@ TEST(SoundDevice, TheBeatLoopsWithoutAGapAtItsSeam)
 
 TEST(SoundDevice, NothingIsMixedWhilePaused)
 {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SetTestVariable("SDL_AUDIODRIVER", "dummy");
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
     CSdlSound mixer;
     ASSERT_TRUE(mixer.InitAudio());
@@ -156,7 +157,7 @@ TEST(SoundDevice, NothingIsMixedWhilePaused)
 
 TEST(SoundDevice, AnUnavailableDeviceIsReported)
 {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SetTestVariable("SDL_AUDIODRIVER", "no-such-driver");
     CSdlSound mixer;
     testing::internal::CaptureStdout();
     const bool opened = mixer.InitAudio();
@@ -173,7 +174,7 @@ TEST(SoundDevice, AnUnavailableDeviceIsReported)
 // outside the audio lock is reported.
 TEST(SoundDevice, MainThreadChangesMeetTheCallbackOnlyUnderTheLock)
 {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SetTestVariable("SDL_AUDIODRIVER", "dummy");
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
     CSdlSound mixer;
     ASSERT_TRUE(mixer.InitAudio());

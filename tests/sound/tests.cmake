@@ -7,6 +7,9 @@ quorix_add_gtest(test_sound_mixer
 quorix_add_gtest(test_sound_device
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestSoundDevice.cpp
   LABELS tsan)
+if(WIN32)
+  return() # the sound generator is a Linux host tool
+endif()
 quorix_add_gtest(test_sound_files
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestSoundFiles.cpp)
 target_compile_definitions(test_sound_files PRIVATE QUORIX_SOUNDGEN="$<TARGET_FILE:soundgen>")

@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# Cross-builds QUORIX for 64-bit Windows on Debian 12 or 13 and makes the
+# release zip; its path is the last line printed.
+#   scripts/windows.sh           everything: packages, sources, libraries, game, zip
+#   scripts/windows.sh fetch     only download the pinned source packages (needs the network)
+#   scripts/windows.sh libs      download if needed and build the libraries
+# The libraries (SDL 1.2, libpng, zlib; googletest and Google Benchmark for
+# the tests) are built once from Debian's
+# own source packages, pinned by version below (the same on both releases: SDL
+# 1.2's classic source exists only in Debian 12), into a cache outside the work
+# tree, and rebuilt when a pinned version changes:
+#   ${XDG_CACHE_HOME:-~/.cache}/quorix-windows/
+#     sources/            the downloaded .dsc/.orig/.debian files
+#     apt/                the private apt configuration that names Debian 12's deb-src
+#     x86_64-w64-mingw32/ the installed libraries, one stamp per library, and
+#                         share/quorix-licenses/ the licence texts the zip ships
+# Nothing is downloaded from anywhere but Debian's archive.
+#   QUORIX_WINDOWS_BUILD   the game's build folder (default: build-windows)
+#   QUORIX_JOBS            parallel jobs (default: nproc)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+action=${1:-all}
+case $action in all | fetch | libs) ;; *) sed -n '2,/^set -euo/{/^#/s/^# \{0,1\}//p}' "$0" >&2; exit 2 ;; esac
+
+triple=x86_64-w64-mingw32
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/quorix-windows
+prefix=${QUORIX_WINDOWS_PREFIX:-$cache/$triple}
+build=${QUORIX_WINDOWS_BUILD:-$root/build-windows}
+jobs=${QUORIX_JOBS:-$(nproc)}
+# The source suite and the pinned versions: change a version here to move on.
+suite=bookworm
+declare -A pinned=(
+  [libsdl1.2]=1.2.15+dfsg2-8
+  [libpng1.6]=1.6.39-2+deb12u5
+  [zlib]=1:1.2.13.dfsg-1
+  [googletest]=1.12.1-0.2
+  [benchmark]=1.7.1-1
+)
+export QUORIX_WINDOWS_PREFIX=$prefix
+
+log() { echo "--- $*" >&2; }
+
+# The mirror the machine already uses (its sources are never changed).
+mirror() {
+  local uri
+  uri=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n1)
+  [ -n "$uri" ] || uri=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null)
+  echo "${uri:-http://deb.debian.org/debian}"
+}
+
+apt_options() {
+  echo -o "Dir::Etc::SourceList=$cache/apt/sources.list" -o "Dir::Etc::SourceParts=$cache/apt/parts" \
+    -o "Dir::State::Lists=$cache/apt/lists" -o "Dir::Cache=$cache/apt/cache" -o Debug::NoLocking=1 \
+    -o APT::Sandbox::User=root
+}
+
+# dsc_of <package>: the .dsc file of the pinned version (epoch dropped, as in file names).
+dsc_of() { echo "$cache/sources/${1}_${pinned[$1]#*:}.dsc"; }
+
+fetch() {
+  local missing=() package
+  for package in "${!pinned[@]}"; do
+    [ -f "$(dsc_of "$package")" ] || missing+=("$package=${pinned[$package]}")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  log "downloading Debian sources: ${missing[*]}"
+  mkdir -p "$cache/apt/parts" "$cache/apt/lists/partial" "$cache/apt/cache/archives/partial" "$cache/sources"
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $(mirror) $suite main" >"$cache/apt/sources.list"
+  # shellcheck disable=SC2046
+  apt-get $(apt_options) update -qq
+  # shellcheck disable=SC2046
+  (cd "$cache/sources" && apt-get $(apt_options) source --download-only -qq "${missing[@]}")
+  for package in "${!pinned[@]}"; do
+    [ -f "$(dsc_of "$package")" ] || { echo "source of $package ${pinned[$package]} not downloaded" >&2; exit 1; }
+  done
+}
+
+# unpack <package>: a fresh tree of the pinned source (Debian's patches applied); prints its path.
+unpack() {
+  local tree=$cache/work/$1
+  rm -rf "$tree"
+  mkdir -p "$cache/work"
+  dpkg-source --no-check -x "$(dsc_of "$1")" "$tree" >/dev/null
+  echo "$tree"
+}
+
+# keep_licence <name> <file>: the licence text the release ships for a library.
+keep_licence() {
+  mkdir -p "$prefix/share/quorix-licenses"
+  cp "$2" "$prefix/share/quorix-licenses/$1.txt"
+}
+
+# stamp_ok <package> [<licence name>]: built from the pinned version (and its licence kept).
+stamp_ok() {
+  [ "$(cat "$prefix/.stamp-$1" 2>/dev/null)" = "${pinned[$1]}" ] &&
+    { [ -z "${2:-}" ] || [ -f "$prefix/share/quorix-licenses/$2.txt" ]; }
+}
+stamp() { echo "${pinned[$1]}" >"$prefix/.stamp-$1"; }
+
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+
+build_zlib() {
+  stamp_ok zlib zlib && return 0
+  log "building zlib ${pinned[zlib]}"
+  local tree; tree=$(unpack zlib)
+  # Debian's zlib source leaves out the win32/ makefiles; its own configure cross-builds the static library.
+  (cd "$tree" && CHOST=$triple CC=$triple-gcc AR=$triple-ar RANLIB=$triple-ranlib ./configure --static --prefix="$prefix" &&
+    make -j "$jobs" libz.a && make install) \
+    >"$cache/work/zlib.log" 2>&1 || { tail -n 30 "$cache/work/zlib.log"; exit 1; }
+  rm -f "$prefix/.stamp-libpng1.6" # libpng is built on this zlib
+  keep_licence zlib "$tree/debian/copyright"
+  stamp zlib
+}
+
+build_libpng() {
+  stamp_ok libpng1.6 libpng && return 0
+  log "building libpng ${pinned[libpng1.6]}"
+  local tree; tree=$(unpack libpng1.6)
+  (cd "$tree" && ./configure --host=$triple --prefix="$prefix" --disable-shared --enable-static \
+      CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" &&
+    make -j "$jobs" && make install) >"$cache/work/libpng.log" 2>&1 ||
+    { tail -n 30 "$cache/work/libpng.log"; exit 1; }
+  keep_licence libpng "$tree/LICENSE"
+  stamp libpng1.6
+}
+
+# SDL 1.2 as SDL.dll (LGPL: a player may swap it), with its Windows audio
+# drivers (DirectSound, waveout) beside disk and dummy. Without
+# --disable-stdio-redirect it would write stdout.txt beside the program.
+build_sdl() {
+  stamp_ok libsdl1.2 sdl && return 0
+  log "building SDL ${pinned[libsdl1.2]} (about 3 minutes on 2 cores)"
+  local tree; tree=$(unpack libsdl1.2)
+  (cd "$tree" && ./configure --host=$triple --prefix="$prefix" --disable-static --enable-shared \
+      --disable-stdio-redirect --enable-directx --enable-audio --enable-video-opengl &&
+    make -j "$jobs" && make install) >"$cache/work/sdl.log" 2>&1 ||
+    { tail -n 30 "$cache/work/sdl.log"; exit 1; }
+  grep -q 'define SDL_AUDIO_DRIVER_DSOUND 1' "$prefix/include/SDL/SDL_config.h" ||
+    { echo "SDL was configured without DirectSound" >&2; exit 1; }
+  keep_licence sdl "$tree/COPYING"
+  stamp libsdl1.2
+}
+
+build_googletest() {
+  stamp_ok googletest && return 0
+  log "building googletest ${pinned[googletest]}"
+  local tree; tree=$(unpack googletest)
+  (cmake -S "$tree" -B "$tree/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF -DBUILD_SHARED_LIBS=OFF &&
+    cmake --build "$tree/build" -j "$jobs" && cmake --install "$tree/build") >"$cache/work/googletest.log" 2>&1 ||
+    { tail -n 30 "$cache/work/googletest.log"; exit 1; }
+  stamp googletest
+}
+
+build_benchmark() {
+  stamp_ok benchmark && return 0
+  log "building Google Benchmark ${pinned[benchmark]}"
+  local tree; tree=$(unpack benchmark)
+  (cmake -S "$tree" -B "$tree/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$prefix" -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+      -DGIT_VERSION="${pinned[benchmark]%-*}" \
+      -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBUILD_SHARED_LIBS=OFF &&
+    cmake --build "$tree/build" -j "$jobs" && cmake --install "$tree/build") >"$cache/work/benchmark.log" 2>&1 ||
+    { tail -n 30 "$cache/work/benchmark.log"; exit 1; }
+  stamp benchmark
+}
+
+# The runtimes linked into quorix.exe come with the cross-compiler: their
+# licences are taken from its packages' copyright files.
+keep_runtime_licences() {
+  keep_licence mingw-w64 /usr/share/doc/mingw-w64-x86-64-dev/copyright
+  keep_licence gcc-runtime /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright
+}
+
+if [ "$action" = fetch ]; then
+  fetch
+  exit 0
+fi
+
+"$root/scripts/deps.sh" windows
+fetch
+mkdir -p "$prefix"
+build_sdl
+build_zlib
+build_libpng
+build_googletest
+build_benchmark
+keep_runtime_licences
+rm -rf "$cache/work"
+[ "$action" = libs ] && exit 0
+
+log "building QUORIX for Windows in $build"
+mkdir -p "$build"
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DQUORIX_SDL_SOURCE_VERSION="${pinned[libsdl1.2]}" \
+  -DQUORIX_LIBPNG_SOURCE_VERSION="${pinned[libpng1.6]}" -DQUORIX_ZLIB_SOURCE_VERSION="${pinned[zlib]}" \
+  >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+cmake --build "$build" -j "$jobs" >&2
+cmake --build "$build" --target quorix_windows_zip >&2
+cat "$build/zip-path.txt"

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# The Windows release as a player meets it, under Wine in the test command's X
+# display: the zip unpacked into a fresh folder named with characters beyond
+# ASCII, quorix.exe started from another folder, in a fresh Wine prefix.
+#   wine_e2e.sh <wine> <release zip> <source dir> <case>
+# Cases:
+#   play      the title in colour, 1 starts a game, Escape leaves it, Escape
+#             quits with status 0; the unpacked folder is unchanged and the
+#             player's folder %APPDATA%\QUORIX was made
+#   texts     -help and -version print on standard output (a pipe and a file)
+#   failures  without files/, and with a damaged title picture: status 1 and
+#             the same lines as on Linux on standard output, no message box
+# Every Wine start is bounded; the prefix's server is stopped at the end.
+set -u
+wine=$1 zip=$2 source=$3 case=$4
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" SDL_AUDIODRIVER=dummy
+wineserver=$(dirname "$wine")/wineserver
+command -v "$wineserver" >/dev/null || wineserver=wineserver
+cleanup() {
+  WINEPREFIX=$work/prefix timeout -s KILL 30 "$wineserver" -k 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL ($case): $*"; [ -f "$work/out.txt" ] && { echo "--- output:"; cat "$work/out.txt"; }; exit 1; }
+
+[ -f "$zip" ] || fail "no release zip at $zip (scripts/windows.sh makes it)"
+[ -n "${DISPLAY:-}" ] || fail "no X display"
+timeout -s KILL 180 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "wineboot -i failed"; }
+
+# unpack <folder>: the zip's content in a fresh folder; prints the program folder.
+unpack() {
+  mkdir -p "$1"
+  (cd "$1" && cmake -E tar xf "$zip") || fail "unpacking $zip failed"
+  local program
+  program=$(dirname "$(find "$1" -name quorix.exe | head -n1)")
+  [ -f "$program/quorix.exe" ] || fail "no quorix.exe in the zip"
+  echo "$program"
+}
+
+# listing <folder>: every file and folder with its checksum, to compare before and after.
+listing() { (cd "$1" && find . -print0 | sort -z | xargs -0 -r sh -c 'for f; do if [ -f "$f" ]; then sha256sum "$f"; else echo "dir $f"; fi; done' sh); }
+
+# shot <file>: the game window's 800 x 600 pixels.
+shot() {
+  local x y
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  x=$X y=$Y
+  import -silent -window root -crop "800x600+$x+$y" +repage "$1" || fail "no screenshot"
+}
+
+# saturated <image> <geometry>: how many pixels of the region are strongly coloured.
+saturated() {
+  convert "$1" -crop "$2" +repage -colorspace HSL -channel G -separate +channel \
+    -threshold 50% -format '%[fx:round(mean*w*h)]' info:
+}
+
+# green_ship <image>: pixels of the first ship's green around its start point (600, 300).
+green_ship() {
+  convert "$1" -crop 60x60+570+270 +repage -fx '(g > 0.47 && g > r + 0.235) ? 1 : 0' \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+wait_exit() {
+  local status
+  for _ in $(seq 1 150); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "still running 15 s after Escape"; }
+  wait "$pid"; status=$?
+  [ "$status" = 0 ] || fail "exit status $status after Escape on the title, expected 0"
+}
+
+case $case in
+  play)
+    program=$(unpack "$work/Spiele José")
+    before=$(listing "$work/Spiele José")
+    appdata=$(echo "$WINEPREFIX"/drive_c/users/*/AppData/Roaming)
+    [ -d "$appdata" ] || fail "the prefix has no AppData\\Roaming"
+    [ ! -e "$appdata/QUORIX" ] || fail "the player's folder exists before the first start"
+    mkdir -p "$work/elsewhere"
+    cd "$work/elsewhere"
+    timeout -s KILL 120 "$wine" "$program/quorix.exe" -w800x600 >"$work/out.txt" 2>"$work/err.txt" &
+    pid=$!
+    win=""
+    for _ in $(seq 1 150); do
+      win=$(timeout -s KILL 5 xdotool search --onlyvisible --name '^QUORIX$' 2>/dev/null | head -n1)
+      [ -n "$win" ] && break
+      sleep 0.2
+    done
+    [ -n "$win" ] || fail "no window named QUORIX appeared"
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "window is ${WIDTH}x$HEIGHT, expected 800x600"
+    xdotool mousemove --window "$win" 400 300
+    sleep 4
+    shot "$work/title.png"
+    title=$(saturated "$work/title.png" 800x600+0+0)
+    echo "title: $title strongly coloured pixels"
+    [ "$title" -gt 5000 ] || fail "the title is not shown in colour ($title coloured pixels)"
+    xdotool key 1
+    sleep 2
+    shot "$work/play.png"
+    ship=$(green_ship "$work/play.png")
+    now=$(saturated "$work/play.png" 800x600+0+0)
+    echo "game: $ship green ship pixels at the start point, $now strongly coloured pixels"
+    [ "$ship" -gt 10 ] || fail "no ship at its start point after 1"
+    [ "$now" -lt $((title / 2)) ] || fail "the title is still shown after 1"
+    xdotool key Escape
+    sleep 2
+    shot "$work/back.png"
+    back=$(saturated "$work/back.png" 800x600+0+0)
+    echo "after Escape: $back strongly coloured pixels"
+    [ "$back" -gt 5000 ] || fail "Escape did not bring the title back"
+    xdotool key Escape
+    wait_exit
+    grep -q '\*\*\*\*\*' "$work/out.txt" && fail "a start-up complaint on standard output"
+    [ "$(listing "$work/Spiele José")" = "$before" ] || fail "the unpacked folder changed: $(diff <(echo "$before") <(listing "$work/Spiele José"))"
+    [ -d "$appdata/QUORIX" ] || fail "no player's folder %APPDATA%\\QUORIX after the first start"
+    echo "player's folder: $(ls "$appdata/QUORIX" | tr '\n' ' ')"
+    ;;
+  texts)
+    program=$(unpack "$work/Spiele José")
+    cd "$work"
+    timeout -s KILL 60 "$wine" "$program/quorix.exe" -help 2>/dev/null | cat >"$work/out.txt"
+    status=${PIPESTATUS[0]}
+    [ "$status" = 0 ] || fail "-help exit status $status"
+    tr -d '\r' <"$work/out.txt" | cmp - "$source/tests/app/expected-help.txt" || fail "-help text on a pipe differs from Linux's"
+    timeout -s KILL 60 "$wine" "$program/quorix.exe" -version >"$work/out.txt" 2>/dev/null
+    status=$?
+    [ "$status" = 0 ] || fail "-version exit status $status"
+    printf 'Version: 1.0\n' | cmp - <(tr -d '\r' <"$work/out.txt") || fail "-version text in a file differs from Linux's"
+    ;;
+  failures)
+    program=$(unpack "$work/Spiele José")
+    cd "$work"
+    # No message box may wait for a click while standard output is a file: the
+    # time bound would end the run with status 137.
+    rm -rf "$program/files"
+    timeout -s KILL 60 "$wine" "$program/quorix.exe" -w800x600 >"$work/out.txt" 2>/dev/null
+    status=$?
+    [ "$status" = 1 ] || fail "without files/: exit status $status, expected 1"
+    grep -q '^\*\*\*\*\* ' "$work/out.txt" || fail "without files/: no reason on standard output"
+    echo "without files/: $(head -n1 "$work/out.txt" | tr -d '\r')"
+    program=$(unpack "$work/damaged")
+    printf 'ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ' >"$program/files/quorix.png"
+    timeout -s KILL 60 "$wine" "$program/quorix.exe" -w800x600 >"$work/out.txt" 2>/dev/null
+    status=$?
+    [ "$status" = 1 ] || fail "damaged title picture: exit status $status, expected 1"
+    printf '%s\n' '***** Datei nicht gefunden: files/quorix.png' \
+      '***** PNG: not a PNG file (its first 8 bytes are not the PNG signature)' >"$work/expected.txt"
+    tr -d '\r' <"$work/out.txt" | grep -A1 -F 'Datei nicht gefunden' | cmp - "$work/expected.txt" ||
+      fail "damaged title picture: the message differs from Linux's"
+    ;;
+  *) fail "unknown case" ;;
+esac
+echo "PASS ($case)"
