@@ -22,7 +22,8 @@ set_target_properties(SDL::SDL PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${QUORIX_SDL_INCLUDE_DIR}"
   INTERFACE_LINK_LIBRARIES "${QUORIX_SDL_IMPORT_LIBRARY}")
 add_library(quorix_sdl_main INTERFACE)
-target_link_libraries(quorix_sdl_main INTERFACE mingw32 ${QUORIX_SDLMAIN_LIBRARY} SDL::SDL)
+# SDLmain calls into SDL, so the import library follows it on the link line again.
+target_link_libraries(quorix_sdl_main INTERFACE mingw32 ${QUORIX_SDLMAIN_LIBRARY} ${QUORIX_SDL_IMPORT_LIBRARY})
 
 find_package(OpenGL REQUIRED)
 set(ZLIB_USE_STATIC_LIBS ON)

@@ -18,6 +18,7 @@ wineserver=$(dirname "$wine")/wineserver
 command -v "$wineserver" >/dev/null || wineserver=wineserver
 
 prefix=$(mktemp -d)
+unset SDL_VIDEODRIVER # SDL for Windows has its own video driver, not X11's
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" SDL_AUDIODRIVER=dummy
 cleanup() { timeout -s KILL 30 "$wineserver" -k 2>/dev/null; rm -rf "$prefix"; }
 trap cleanup EXIT

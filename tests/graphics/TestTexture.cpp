@@ -128,6 +128,25 @@ TEST(TextureDelete, DeleteWithoutTextureDoesNothing)
     EXPECT_EQ(texture.mHandle, 0u);
 }
 
+// Regular-expression text that matches text literally; a line may end with
+// CR LF, as text written to standard output does on Windows.
+std::string Literal(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        if (c == '\n')
+        {
+            out += "\r?\n"; // an optional carriage return, then the newline
+            continue;
+        }
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+            out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
 // The main loader needs its file; these end the process with status 1 before any
 // OpenGL call, so they run without a display. Standard output goes to standard error
 // so that the death test sees the message.
@@ -141,7 +160,7 @@ TEST(TextureDeathTest, UnreadablePictureEndsTheProgramWithItsName)
     const std::string paths[] = {dir.File("gameover.png"), garbage, dir.File("missing.tga"), truncated};
     for (const std::string& path : paths)
     {
-        const std::string pattern = "\\*\\*\\*\\*\\* Datei nicht gefunden: " + path;
+        const std::string pattern = Literal("***** Datei nicht gefunden: " + path);
         EXPECT_EXIT(
             {
                 dup2(STDERR_FILENO, STDOUT_FILENO);
@@ -150,19 +169,6 @@ TEST(TextureDeathTest, UnreadablePictureEndsTheProgramWithItsName)
             },
             testing::ExitedWithCode(1), pattern);
     }
-}
-
-// Regular-expression text that matches text literally.
-std::string Literal(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-    {
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-            out.push_back('\\');
-        out.push_back(c);
-    }
-    return out;
 }
 
 // After the fixed message, a line of its own tells what the reader found wrong.

@@ -208,7 +208,7 @@ TEST_F(CPngFiles, WriteOddDepthMakesNoFile)
     const std::string name = mDir.File("odd.png");
     EXPECT_EQ(mPicture.Write(name.c_str(), nullptr), 0);
     EXPECT_FALSE(CFileIO().FileExists(name.c_str()));
-    EXPECT_EQ(write_png(mDir.mPath.c_str(), 2, 2, mPicture.mData), 0) << "a directory cannot be written";
+    EXPECT_EQ(write_png(mDir.mPath.u8string().c_str(), 2, 2, mPicture.mData), 0) << "a directory cannot be written";
     EXPECT_EQ(write_pngGrayscale(name.c_str(), 2, 2, mPicture.mData, 3), 0);
     EXPECT_FALSE(mPicture.OpenReadLine(name.c_str()));
     EXPECT_FALSE(mPicture.OpenWriteLine(name.c_str()));

@@ -229,7 +229,7 @@ TEST_F(CTgaFiles, RowWriterMatchesWholeWriter)
         mPicture.WriteLine(mPicture.mData + y * 30 * 3);
     mPicture.CloseWriteLine();
     EXPECT_EQ(ReadBinary(rows), ReadBinary(whole));
-    EXPECT_FALSE(mPicture.OpenWriteLine(mDir.mPath.c_str())) << "a directory cannot be written";
+    EXPECT_FALSE(mPicture.OpenWriteLine(mDir.mPath.u8string().c_str())) << "a directory cannot be written";
     EXPECT_FALSE(mPicture.OpenReadLine(whole.c_str()));
 }
 

@@ -169,11 +169,11 @@ TEST(FileIO, FileTypesAndInts)
 {
     CTempDir dir;
     CFileIO file;
-    EXPECT_EQ(file.FileType(dir.mPath.c_str()), 2);
+    EXPECT_EQ(file.FileType(dir.mPath.u8string().c_str()), 2);
     EXPECT_EQ(file.FileType(dir.Write("f", "x").c_str()), 1);
     EXPECT_EQ(file.FileType(dir.File("missing").c_str()), 0);
     EXPECT_EQ(file.FileType("/dev/null"), -1);
-    EXPECT_TRUE(file.FileExists(dir.mPath.c_str()));
+    EXPECT_TRUE(file.FileExists(dir.mPath.u8string().c_str()));
     EXPECT_FALSE(file.FileExists(dir.File("missing").c_str()));
     EXPECT_EQ(file.GetInt(nullptr), 0);
     EXPECT_EQ(file.GetInt("  -42abc"), -42);

@@ -77,7 +77,7 @@ TEST(Paths, ResolveWildCardMatchesSuffixWithoutCase)
     for (const char* wildcard : {"*.WAV", ".wav"})
     {
         int count = -1;
-        char** list = io.ResolveWildCard(dir.mPath.c_str(), wildcard, &count);
+        char** list = io.ResolveWildCard(dir.mPath.u8string().c_str(), wildcard, &count);
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(count, 2);
         std::vector<std::string> names;
@@ -88,7 +88,7 @@ TEST(Paths, ResolveWildCardMatchesSuffixWithoutCase)
         io.DeleteStringList(list);
 
         std::vector<std::string> vectorNames = {"stale"};
-        EXPECT_TRUE(io.ResolveWildCard(dir.mPath.c_str(), wildcard, &vectorNames));
+        EXPECT_TRUE(io.ResolveWildCard(dir.mPath.u8string().c_str(), wildcard, &vectorNames));
         EXPECT_EQ(vectorNames.size(), 2u);
     }
     int count = -1;

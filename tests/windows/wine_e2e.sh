@@ -12,8 +12,9 @@
 #             the same lines as on Linux on standard output, no message box
 # Every Wine start is bounded; the prefix's server is stopped at the end.
 set -u
-wine=$1 zip=$2 source=$3 case=$4
+wine=$1 zip=$(realpath -m "$2") source=$3 case=$4
 work=$(mktemp -d)
+unset SDL_VIDEODRIVER # SDL for Windows has its own video driver, not X11's
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" SDL_AUDIODRIVER=dummy
 wineserver=$(dirname "$wine")/wineserver
 command -v "$wineserver" >/dev/null || wineserver=wineserver
@@ -29,14 +30,12 @@ fail() { echo "FAIL ($case): $*"; [ -f "$work/out.txt" ] && { echo "--- output:"
 [ -n "${DISPLAY:-}" ] || fail "no X display"
 timeout -s KILL 180 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "wineboot -i failed"; }
 
-# unpack <folder>: the zip's content in a fresh folder; prints the program folder.
+# unpack <folder>: the zip's content in a fresh folder; sets $program to the program's folder.
 unpack() {
   mkdir -p "$1"
-  (cd "$1" && cmake -E tar xf "$zip") || fail "unpacking $zip failed"
-  local program
+  (cd "$1" && cmake -E tar xf "$zip") >/dev/null 2>&1 || fail "unpacking $zip failed"
   program=$(dirname "$(find "$1" -name quorix.exe | head -n1)")
   [ -f "$program/quorix.exe" ] || fail "no quorix.exe in the zip"
-  echo "$program"
 }
 
 # listing <folder>: every file and folder with its checksum, to compare before and after.
@@ -75,7 +74,7 @@ wait_exit() {
 
 case $case in
   play)
-    program=$(unpack "$work/Spiele José")
+    unpack "$work/Spiele José"
     before=$(listing "$work/Spiele José")
     appdata=$(echo "$WINEPREFIX"/drive_c/users/*/AppData/Roaming)
     [ -d "$appdata" ] || fail "the prefix has no AppData\\Roaming"
@@ -121,7 +120,7 @@ case $case in
     echo "player's folder: $(ls "$appdata/QUORIX" | tr '\n' ' ')"
     ;;
   texts)
-    program=$(unpack "$work/Spiele José")
+    unpack "$work/Spiele José"
     cd "$work"
     timeout -s KILL 60 "$wine" "$program/quorix.exe" -help 2>/dev/null | cat >"$work/out.txt"
     status=${PIPESTATUS[0]}
@@ -133,7 +132,7 @@ case $case in
     printf 'Version: 1.0\n' | cmp - <(tr -d '\r' <"$work/out.txt") || fail "-version text in a file differs from Linux's"
     ;;
   failures)
-    program=$(unpack "$work/Spiele José")
+    unpack "$work/Spiele José"
     cd "$work"
     # No message box may wait for a click while standard output is a file: the
     # time bound would end the run with status 137.
@@ -143,7 +142,7 @@ case $case in
     [ "$status" = 1 ] || fail "without files/: exit status $status, expected 1"
     grep -q '^\*\*\*\*\* ' "$work/out.txt" || fail "without files/: no reason on standard output"
     echo "without files/: $(head -n1 "$work/out.txt" | tr -d '\r')"
-    program=$(unpack "$work/damaged")
+    unpack "$work/damaged"
     printf 'ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ' >"$program/files/quorix.png"
     timeout -s KILL 60 "$wine" "$program/quorix.exe" -w800x600 >"$work/out.txt" 2>/dev/null
     status=$?
