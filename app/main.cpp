@@ -1,3 +1,4 @@
+#include "app/ProgramStart.h"
 #include "game/CSdlQuorix.h"
 #include "support/GlobalDebug.h"
 
@@ -5,12 +6,16 @@
 // the frame's exit(0).
 int main(int argc, char** argv)
 {
+    if (!PrepareProgram())
+        return 1;
     CSdlQuorix game;
     GlobalDebugInit();
     if (!game.Init())
         return 1;
+    GlobalSetInitStage(EINITSTAGE_SDL);
     game.ParseArgs(argc, argv);
     if (!game.InitScreen())
         return 1;
+    GlobalSetInitStage(EINITSTAGE_RUNNING);
     game.MainLoop();
 }

@@ -22,7 +22,7 @@ set_target_properties(SDL::SDL PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${QUORIX_SDL_INCLUDE_DIR}"
   INTERFACE_LINK_LIBRARIES "${QUORIX_SDL_IMPORT_LIBRARY}")
 add_library(quorix_sdl_main INTERFACE)
-# SDLmain calls into SDL, so the import library follows it on the link line again.
+# SDLmain calls into SDL: the import library is named again after it.
 target_link_libraries(quorix_sdl_main INTERFACE mingw32 ${QUORIX_SDLMAIN_LIBRARY} ${QUORIX_SDL_IMPORT_LIBRARY})
 
 find_package(OpenGL REQUIRED)

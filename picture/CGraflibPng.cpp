@@ -8,13 +8,14 @@
 
 #include "picture/PnglibInterface.h"
 #include "support/GlobalDebug.h"
+#include "support/PlatformFiles.h"
 
 bool CGraflibPng::Read(const char* name, SFileReadInfo* /*info*/)
 {
     GlobalDebug("CGraflibPng::Read START File=", name, 10);
     ClearReadError();
     errno = 0;
-    FILE* file = name != nullptr ? std::fopen(name, "rb") : nullptr;
+    FILE* file = name != nullptr ? OpenFileUtf8(name, "rb") : nullptr;
     const int openError = errno;
     GlobalDebug("  open ok", 10);
     if (file == nullptr)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "picture/CGraflibTga.h"
+#include "support/PlatformFiles.h"
 
 void (*PngStatusFunction)(int) = nullptr; // NOLINT(readability-identifier-naming): the adapter's public name
 
@@ -202,7 +203,7 @@ int write_pngRows(const char* name, const SPngWriteFormat& format, png_bytep* ro
 {
     if (name == nullptr || rows == nullptr || format.mWidth <= 0 || format.mHeight <= 0)
         return 0;
-    FILE* file = std::fopen(name, "wb");
+    FILE* file = OpenFileUtf8(name, "wb");
     if (file == nullptr)
         return 0;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
-#include <sys/stat.h>
+
+#include "support/PlatformFiles.h"
 
 // Result of the two-argument Fill0. NOTE: one buffer for every caller; it grows
 // with the width asked for, so no width can overflow it.
@@ -52,15 +52,14 @@ void announceWildCard(const char* directory, const char* wildcard)
 bool matchingEntries(const char* directory, const std::string& suffix, std::vector<std::string>* names,
                      CFileIO& helper)
 {
-    DIR* dir = opendir(directory);
-    if (dir == nullptr)
+    std::vector<std::string> entries;
+    if (!ListFolder(directory, &entries))
         return false;
-    while (const dirent* entry = readdir(dir))
+    for (const std::string& entry : entries)
     {
-        if (endsWithNoCase(entry->d_name, suffix, helper))
-            names->push_back(entry->d_name);
+        if (endsWithNoCase(entry.c_str(), suffix, helper))
+            names->push_back(entry);
     }
-    closedir(dir);
     return true;
 }
 } // namespace
@@ -73,7 +72,7 @@ CFileIO::~CFileIO()
 bool CFileIO::OpenStream(const char* name, std::ios_base::openmode mode)
 {
     delete mStream;
-    mStream = new std::fstream(name, mode);
+    mStream = new std::fstream(Utf8Path(name), mode);
     return mStream->is_open();
 }
 
@@ -266,7 +265,7 @@ void CFileIO::SetWritePosEnd()
 
 std::streamoff CFileIO::GetFileSize(const char* name, bool* ok)
 {
-    std::ifstream file(name, std::ios::in | std::ios::binary);
+    std::ifstream file(Utf8Path(name), std::ios::in | std::ios::binary);
     if (ok != nullptr)
         *ok = file.is_open();
     if (!file.is_open())
@@ -311,20 +310,18 @@ bool CFileIO::WriteFile(const char* name, const void* data, int n)
 
 bool CFileIO::FileExists(const char* name)
 {
-    struct stat status;
-    return stat(name, &status) == 0;
+    return GetPathKind(name) != EPATHKIND_MISSING;
 }
 
 int CFileIO::FileType(const char* name)
 {
-    struct stat status;
-    if (stat(name, &status) != 0)
-        return 0;
-    if (S_ISREG(status.st_mode))
-        return 1;
-    if (S_ISDIR(status.st_mode))
-        return 2;
-    return -1;
+    switch (GetPathKind(name))
+    {
+    case EPATHKIND_MISSING: return 0;
+    case EPATHKIND_FILE: return 1;
+    case EPATHKIND_FOLDER: return 2;
+    default: return -1;
+    }
 }
 
 char* CFileIO::NewString(const char* text)
@@ -411,7 +408,7 @@ bool CFileIO::ResolveWildCard(const char* directory, const char* wildcard, std::
 
 bool CFileIO::CreateDir(const char* path)
 {
-    mkdir(path, 0775);
+    MakeFolder(path);
     return true;
 }
 

@@ -1,10 +1,8 @@
 #include "support/CRandom.h"
 
-#include <cstdlib>
-
 double CRandom::Get01()
 {
-    return static_cast<double>(rand()) * 4.656612873077393e-10;
+    return static_cast<double>(Next()) * 4.656612873077393e-10;
 }
 
 int CRandom::GetInt(int low, int high)

@@ -1,29 +1,26 @@
 #include "support/GlobalDebug.h"
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
-// NOLINTBEGIN(readability-identifier-naming): the log's own historic names.
-static char DebugFile0[256] = "";
-static char DebugFile1[256] = "";
-// NOLINTEND(readability-identifier-naming)
+#include "support/PlatformFiles.h"
+#include "support/PlayerFolder.h"
+
+static std::string sDebugFile0;
+static std::string sDebugFile1;
 static EInitStage sInitStage = EINITSTAGE_NONE;
 
 namespace
 {
-void copyName(char* target, const char* name)
-{
-    std::snprintf(target, 256, "%s", name);
-}
 
 // One entry: open for appending, write the texts and a newline, flush, close.
 // A null text fails the stream at that point, so nothing after it is written.
-void writeEntry(const char* fileName, const char* text1, const char* text2, bool twoTexts, int level)
+void writeEntry(const std::string& fileName, const char* text1, const char* text2, bool twoTexts, int level)
 {
     if (level != 0)
         return;
-    std::ofstream file(fileName, std::ios::out | std::ios::app);
+    // Binary, so every platform writes the same bytes: one line feed per entry.
+    std::ofstream file(Utf8Path(fileName), std::ios::out | std::ios::app | std::ios::binary);
     if (!file)
         return;
     if (text1 == nullptr)
@@ -42,23 +39,23 @@ void writeEntry(const char* fileName, const char* text1, const char* text2, bool
 
 void GlobalDebugInit()
 {
-    copyName(DebugFile0, "debug0.txt");
-    copyName(DebugFile1, "debug1.txt");
+    sDebugFile0 = PlayerFile("debug0.txt");
+    sDebugFile1 = PlayerFile("debug1.txt");
 }
 
 void GlobalDebugEmpty()
 {
-    std::ofstream file(DebugFile0, std::ios::out | std::ios::app);
+    std::ofstream file(Utf8Path(sDebugFile0), std::ios::out | std::ios::app | std::ios::binary);
 }
 
 void GlobalDebug(const char* text, int level)
 {
-    writeEntry(DebugFile0, text, nullptr, false, level);
+    writeEntry(sDebugFile0, text, nullptr, false, level);
 }
 
 void GlobalDebug(const char* text1, const char* text2, int level)
 {
-    writeEntry(DebugFile0, text1, text2, true, level);
+    writeEntry(sDebugFile0, text1, text2, true, level);
 }
 
 void GlobalDebug(const std::stringstream& text, int level)
@@ -66,17 +63,17 @@ void GlobalDebug(const std::stringstream& text, int level)
     if (level != 0)
         return;
     const std::string content = text.str();
-    writeEntry(DebugFile0, content.c_str(), nullptr, false, level);
+    writeEntry(sDebugFile0, content.c_str(), nullptr, false, level);
 }
 
 void GlobalDebug1(const char* text, int level)
 {
-    writeEntry(DebugFile1, text, nullptr, false, level);
+    writeEntry(sDebugFile1, text, nullptr, false, level);
 }
 
 void GlobalDebug1(const char* text1, const char* text2, int level)
 {
-    writeEntry(DebugFile1, text1, text2, true, level);
+    writeEntry(sDebugFile1, text1, text2, true, level);
 }
 
 void GlobalDebug1(const std::stringstream& text, int level)
@@ -84,7 +81,7 @@ void GlobalDebug1(const std::stringstream& text, int level)
     if (level != 0)
         return;
     const std::string content = text.str();
-    writeEntry(DebugFile1, content.c_str(), nullptr, false, level);
+    writeEntry(sDebugFile1, content.c_str(), nullptr, false, level);
 }
 
 void GlobalShowError(const char* /*text*/)

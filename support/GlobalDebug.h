@@ -3,7 +3,8 @@
 #include <sstream>
 
 // The trace log: one line per entry, appended to "debug0.txt" (GlobalDebug) or
-// "debug1.txt" (GlobalDebug1) in the working directory. Only level 0 reaches a
+// "debug1.txt" (GlobalDebug1) in the player's folder (support/PlayerFolder.h: the
+// working directory unless the program chose another). Only level 0 reaches a
 // file; the game itself logs at levels 2 and 10, so normally nothing is written.
 
 // How far start-up has come; stored for whoever wants to know, read by nobody yet.
@@ -16,7 +17,7 @@ enum EInitStage
     EINITSTAGE_RUNNING = 4
 };
 
-// Sets the two log file names; creates no file.
+// Sets the two log file names in the player's folder as chosen now; creates no file.
 void GlobalDebugInit();
 // Creates debug0.txt if it is missing; keeps its content.
 void GlobalDebugEmpty();

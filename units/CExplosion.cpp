@@ -27,7 +27,7 @@ void CExplosion::Init(float x, float y)
     mParams.mCenterY = y;
     for (int i = 0; i < mRayCount; ++i)
     {
-        const float a = static_cast<float>(rand() % 3600) / 10.0f;
+        const float a = static_cast<float>(CRandom::Next() % 3600) / 10.0f;
         const float s = std::sin(a / gDegreesPerRadian);
         const float c = std::cos(a / gDegreesPerRadian);
         const float len = random.Get(100.0f, 200.0f) * g;

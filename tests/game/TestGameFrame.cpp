@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "support/CRandom.h"
 #include "tests/game/GameFixture.h"
 #include "units/CBaitUnit.h"
 #include "units/CExplosion.h"
@@ -640,7 +641,7 @@ TEST_F(CGameFrameTest, DemonstrationReplaysExactlyFromTheGeneratorsStart)
     for (std::string& state : states)
     {
         TearDown();
-        std::srand(1); // what an unseeded generator starts with
+        CRandom::Seed(1); // what an unseeded generator starts with
         Open(800, 600);
         int lostBait = 0;
         for (int i = 0; i < frames; ++i)

@@ -16,7 +16,7 @@ if(QUORIX_GL_PRELOAD)
 endif()
 
 # The full-disk case needs the POSIX file-size limit: Linux only.
-set(game_logic_sources ${game_test_dir}/TestGameLogic.cpp)
+set(game_logic_sources ${game_test_dir}/TestGameLogic.cpp ${game_test_dir}/TestPlayerFolderScore.cpp)
 if(NOT WIN32)
   list(APPEND game_logic_sources ${game_test_dir}/TestHighScoreDiskFull.cpp)
 endif()

@@ -172,7 +172,10 @@ TEST(FileIO, FileTypesAndInts)
     EXPECT_EQ(file.FileType(dir.mPath.u8string().c_str()), 2);
     EXPECT_EQ(file.FileType(dir.Write("f", "x").c_str()), 1);
     EXPECT_EQ(file.FileType(dir.File("missing").c_str()), 0);
+#ifndef _WIN32
+    // A device is neither file nor folder (Windows has no such name that every version agrees on).
     EXPECT_EQ(file.FileType("/dev/null"), -1);
+#endif
     EXPECT_TRUE(file.FileExists(dir.mPath.u8string().c_str()));
     EXPECT_FALSE(file.FileExists(dir.File("missing").c_str()));
     EXPECT_EQ(file.GetInt(nullptr), 0);

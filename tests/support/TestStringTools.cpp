@@ -84,20 +84,20 @@ TEST(Random, DrawsStayInTheirRanges)
 TEST(Random, SameSeedGivesSameSequence)
 {
     CRandom random;
-    srand(1);
+    CRandom::Seed(1);
     std::vector<int> first;
     for (int i = 0; i < 50; ++i)
         first.push_back(random.GetInt(0, 1000));
-    srand(1);
+    CRandom::Seed(1);
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(random.GetInt(0, 1000), first[i]);
 }
 
-TEST(Random, Get01IsRandOverTwoToThe31)
+TEST(Random, Get01IsNextOverTwoToThe31)
 {
-    srand(7);
-    const int expected = rand();
-    srand(7);
+    CRandom::Seed(7);
+    const int expected = CRandom::Next();
+    CRandom::Seed(7);
     EXPECT_DOUBLE_EQ(CRandom().Get01(), expected / 2147483648.0);
 }
 } // namespace

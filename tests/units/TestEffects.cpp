@@ -25,11 +25,11 @@ private:
 
 TEST(BaitUnit, DrawsPhaseAndStepInThatOrderAndLiesFree)
 {
-    srand(17);
+    CRandom::Seed(17);
     CRandom random;
     const float phase = random.Get(0.0f, 360.0f);
     const float step = random.Get(45.0f, 50.0f);
-    srand(17);
+    CRandom::Seed(17);
     const CBaitUnit bait;
     EXPECT_EQ(phase, bait.mPhase);
     EXPECT_EQ(step, bait.mPhaseStep);
@@ -181,7 +181,7 @@ TEST(Debris, DrawsRandomNumbersInTheGivenOrder)
 {
     const CScaleGuard scale(0.5f);
     const CVector2<float> velocity(2.0f, -4.0f);
-    srand(99);
+    CRandom::Seed(99);
     CRandom r;
     const int count = r.GetInt(100, 255) * 1;
     const float a = r.Get(0.0f, 360.0f);
@@ -190,7 +190,7 @@ TEST(Debris, DrawsRandomNumbersInTheGivenOrder)
     const float vx = std::cos(a / 57.29577951f) * sp + 0.5f * velocity.x;
     const float vy = std::sin(a / 57.29577951f) * sp + 0.5f * velocity.y;
     static const float sRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-    srand(99);
+    CRandom::Seed(99);
     CDebrisUnit cloud;
     cloud.Init(0.0f, 0, 1, sRed, velocity);
     ASSERT_EQ(count, cloud.mDebrisCount);

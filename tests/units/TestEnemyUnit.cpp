@@ -250,10 +250,10 @@ TEST_F(CEnemyUnitTest, SearchBaitStartsAtARandomPlaceAndWraps)
     {
         for (CVectorUnit* bait : mBaitList)
             bait->mStatus = EUNITSTATUS_BAIT_FREE;
-        srand(seed);
+        CRandom::Seed(seed);
         CRandom random;
         const int start = random.GetInt(0, 4);
-        srand(seed);
+        CRandom::Seed(seed);
         CEnemyUnit enemy(EENEMYTYPE_GRABBER);
         enemy.SearchBait(&mContext);
         ASSERT_NE(nullptr, enemy.mBait);

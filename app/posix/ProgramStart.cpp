@@ -1,0 +1,15 @@
+#include "app/ProgramStart.h"
+
+#include <iostream>
+#include <string>
+
+#include "support/PlayerFolder.h"
+
+bool PrepareProgram()
+{
+    std::string why;
+    if (MakeDefaultPlayerFolder(&why))
+        return true;
+    std::cout << "quorix: " << why << std::endl;
+    return false;
+}

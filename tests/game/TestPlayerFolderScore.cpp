@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "support/PlatformFiles.h"
+#include "support/PlayerFolder.h"
+#include "tests/game/GameFixture.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// The whole content of a file named by a path (any characters), empty if missing.
+std::string readPath(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The player's folder chosen for one test, the working directory again afterwards.
+class CPlayerFolderScoreTest : public CGameLogicTest
+{
+protected:
+    void SetUp() override
+    {
+        CGameLogicTest::SetUp();
+        // "José" from UTF-16 here, in UTF-8 for the game.
+        mFolder = mDir.mPath / fs::path(u"Jos\u00e9");
+        ASSERT_TRUE(MakeFolder(mFolder.u8string().c_str()));
+        SetPlayerFolder(mFolder.u8string());
+    }
+    void TearDown() override
+    {
+        SetPlayerFolder(std::string());
+        CGameLogicTest::TearDown();
+    }
+
+    fs::path mFolder;
+};
+
+TEST_F(CPlayerFolderScoreTest, HighScoreIsReadAndWrittenInThePlayersFolderOnly)
+{
+    mDir.Write("hiscore.txt", "5\n");
+    {
+        std::ofstream stored(mFolder / "hiscore.txt", std::ios::binary);
+        stored << "777\n";
+    }
+    mGame->mHighScore = 0;
+    mGame->ReadHighScore();
+    EXPECT_EQ(mGame->mHighScore, 777);
+
+    mGame->mHighScore = 1234;
+    mGame->WriteHighScore();
+    EXPECT_EQ(readPath(mFolder / "hiscore.txt"), "1234\n");
+    EXPECT_EQ(CTempDir::Read(mDir.File("hiscore.txt")), "5\n") << "the working directory's file is not the player's";
+    std::vector<std::string> entries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(mFolder))
+        entries.push_back(entry.path().filename().u8string());
+    EXPECT_EQ(entries, std::vector<std::string>{"hiscore.txt"}) << "no helper file is left";
+}
+
+TEST_F(CPlayerFolderScoreTest, FirstScoreMakesTheFileAndAFailedWriteKeepsTheOld)
+{
+    mGame->mHighScore = 0;
+    mGame->ReadHighScore();
+    EXPECT_EQ(mGame->mHighScore, 0) << "no file yet";
+    mGame->mHighScore = 42;
+    mGame->WriteHighScore();
+    EXPECT_EQ(readPath(mFolder / "hiscore.txt"), "42\n");
+
+    // The player's folder has gone: the score stays in memory, nothing is written elsewhere.
+    SetPlayerFolder((mFolder / "gone").u8string());
+    mGame->mHighScore = 99;
+    mGame->WriteHighScore();
+    EXPECT_EQ(mGame->mHighScore, 99);
+    EXPECT_EQ(readPath(mFolder / "hiscore.txt"), "42\n");
+    EXPECT_FALSE(fs::exists(mFolder / "gone"));
+}
+} // namespace
