@@ -1,6 +1,7 @@
 # Stages the Windows release and packs it (cmake -P, called by the target
 # quorix_windows_zip in cmake/WindowsRelease.cmake). Writes the zip's full path
 # to PATH_FILE.
+cmake_minimum_required(VERSION 3.25) # @NAME@ stays literal text in quoted arguments
 foreach(required SOURCE_DIR OUTPUT_DIR NAME VERSION PROGRAM SDL_DLL LICENSE_DIR PATH_FILE)
   if(NOT ${required})
     message(FATAL_ERROR "WindowsZip.cmake needs -D${required}=...")

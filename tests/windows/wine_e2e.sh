@@ -7,7 +7,8 @@
 #   play      the title in colour, 1 starts a game, Escape leaves it, Escape
 #             quits with status 0; the unpacked folder is unchanged and the
 #             player's folder %APPDATA%\QUORIX was made
-#   texts     -help and -version print on standard output (a pipe and a file)
+#   texts     the zip's content and texts; -help and -version print on standard
+#             output (a pipe and a file)
 #   failures  without files/, and with a damaged title picture: status 1 and
 #             the same lines as on Linux on standard output, no message box
 # Every Wine start is bounded; the prefix's server is stopped at the end.
@@ -121,6 +122,12 @@ case $case in
     ;;
   texts)
     unpack "$work/Spiele José"
+    for shipped in quorix.exe SDL.dll README.txt LICENSE files/quorix.png files/shapes.vsh; do
+      [ -f "$program/$shipped" ] || fail "the zip lacks $shipped"
+    done
+    grep -l '@[A-Z_]*@' "$program/README.txt" "$program/LICENSE" && fail "a placeholder is left in the texts above"
+    grep -q 'libsdl1.2, version [0-9]' "$program/README.txt" || fail "README.txt does not say which SDL source SDL.dll comes from"
+    grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$program/LICENSE" || fail "LICENSE lacks SDL's licence"
     cd "$work"
     timeout -s KILL 60 "$wine" "$program/quorix.exe" -help 2>/dev/null | cat >"$work/out.txt"
     status=${PIPESTATUS[0]}
