@@ -94,23 +94,38 @@ case $case in
     eval "$(xdotool getwindowgeometry --shell "$win")"
     [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "window is ${WIDTH}x$HEIGHT, expected 800x600"
     xdotool mousemove --window "$win" 400 300
-    sleep 4
-    shot "$work/title.png"
-    title=$(saturated "$work/title.png" 800x600+0+0)
+    # Each state is awaited with a screenshot a second, up to a bound: start-up
+    # under Wine on a loaded machine takes a while.
+    title=0
+    for _ in $(seq 1 40); do
+      sleep 1
+      shot "$work/title.png"
+      title=$(saturated "$work/title.png" 800x600+0+0)
+      [ "$title" -gt 5000 ] && break
+    done
     echo "title: $title strongly coloured pixels"
     [ "$title" -gt 5000 ] || fail "the title is not shown in colour ($title coloured pixels)"
+    sleep 1
     xdotool key 1
-    sleep 2
-    shot "$work/play.png"
-    ship=$(green_ship "$work/play.png")
-    now=$(saturated "$work/play.png" 800x600+0+0)
+    ship=0 now=$title
+    for _ in $(seq 1 20); do
+      sleep 1
+      shot "$work/play.png"
+      ship=$(green_ship "$work/play.png")
+      now=$(saturated "$work/play.png" 800x600+0+0)
+      [ "$ship" -gt 10 ] && [ "$now" -lt $((title / 2)) ] && break
+    done
     echo "game: $ship green ship pixels at the start point, $now strongly coloured pixels"
     [ "$ship" -gt 10 ] || fail "no ship at its start point after 1"
     [ "$now" -lt $((title / 2)) ] || fail "the title is still shown after 1"
     xdotool key Escape
-    sleep 2
-    shot "$work/back.png"
-    back=$(saturated "$work/back.png" 800x600+0+0)
+    back=0
+    for _ in $(seq 1 20); do
+      sleep 1
+      shot "$work/back.png"
+      back=$(saturated "$work/back.png" 800x600+0+0)
+      [ "$back" -gt 5000 ] && break
+    done
     echo "after Escape: $back strongly coloured pixels"
     [ "$back" -gt 5000 ] || fail "Escape did not bring the title back"
     xdotool key Escape
