@@ -1,6 +1,7 @@
 # Stages the Windows release and packs it (cmake -P, called by the target
 # quorix_windows_zip in cmake/WindowsRelease.cmake). Writes the zip's full path
 # to PATH_FILE.
+cmake_minimum_required(VERSION 3.25) # @NAME@ stays literal text in quoted arguments
 foreach(required SOURCE_DIR OUTPUT_DIR NAME VERSION PROGRAM SDL_DLL LICENSE_DIR PATH_FILE)
   if(NOT ${required})
     message(FATAL_ERROR "WindowsZip.cmake needs -D${required}=...")
@@ -16,14 +17,15 @@ set(stage ${OUTPUT_DIR}/${NAME})
 file(REMOVE_RECURSE ${stage} ${OUTPUT_DIR}/${NAME}.zip)
 file(MAKE_DIRECTORY ${stage})
 
-file(COPY ${PROGRAM} DESTINATION ${stage})
+file(COPY ${PROGRAM} ${SDL_DLL} DESTINATION ${stage})
 if(STRIP)
-  execute_process(COMMAND ${STRIP} ${stage}/quorix.exe RESULT_VARIABLE stripped)
-  if(NOT stripped EQUAL 0)
-    message(FATAL_ERROR "stripping quorix.exe failed")
-  endif()
+  foreach(binary quorix.exe SDL.dll)
+    execute_process(COMMAND ${STRIP} ${stage}/${binary} RESULT_VARIABLE stripped)
+    if(NOT stripped EQUAL 0)
+      message(FATAL_ERROR "stripping ${binary} failed")
+    endif()
+  endforeach()
 endif()
-file(COPY ${SDL_DLL} DESTINATION ${stage})
 # The game's data exactly as in the source tree: a high score or trace file
 # left there by a run from the checkout is never shipped.
 file(COPY ${SOURCE_DIR}/files DESTINATION ${stage}

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,35 @@ TEST(TextureDelete, DeleteWithoutTextureDoesNothing)
     EXPECT_EQ(texture.mHandle, 0u);
 }
 
+// Regular-expression text that matches text literally; a line may end with
+// CR LF, as text written to standard output does on Windows.
+std::string Literal(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        if (c == '\n')
+        {
+            out += "\r?\n"; // an optional carriage return, then the newline
+            continue;
+        }
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+            out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+// The message naming a picture that cannot be loaded, then what follows it. The
+// folder part matches any folder: on Windows a death test reruns the test in a
+// new process, whose temporary folder has another name.
+std::string NotFoundPattern(const std::string& path, const std::string& after = "")
+{
+    const std::string name = std::filesystem::path(path).filename().u8string();
+    const std::string separatorAndName = path.substr(path.size() - name.size() - 1);
+    return Literal("***** Datei nicht gefunden: ") + ".*" + Literal(separatorAndName + after);
+}
+
 // The main loader needs its file; these end the process with status 1 before any
 // OpenGL call, so they run without a display. Standard output goes to standard error
 // so that the death test sees the message.
@@ -141,7 +171,7 @@ TEST(TextureDeathTest, UnreadablePictureEndsTheProgramWithItsName)
     const std::string paths[] = {dir.File("gameover.png"), garbage, dir.File("missing.tga"), truncated};
     for (const std::string& path : paths)
     {
-        const std::string pattern = "\\*\\*\\*\\*\\* Datei nicht gefunden: " + path;
+        const std::string pattern = NotFoundPattern(path);
         EXPECT_EXIT(
             {
                 dup2(STDERR_FILENO, STDOUT_FILENO);
@@ -150,19 +180,6 @@ TEST(TextureDeathTest, UnreadablePictureEndsTheProgramWithItsName)
             },
             testing::ExitedWithCode(1), pattern);
     }
-}
-
-// Regular-expression text that matches text literally.
-std::string Literal(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-    {
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-            out.push_back('\\');
-        out.push_back(c);
-    }
-    return out;
 }
 
 // After the fixed message, a line of its own tells what the reader found wrong.
@@ -194,7 +211,7 @@ TEST(TextureDeathTest, UnreadablePictureSaysWhyOnTheNextLine)
         {
             ASSERT_TRUE(WriteBytes(path, c.mBytes));
         }
-        const std::string pattern = Literal("***** Datei nicht gefunden: " + path + "\n***** " + c.mReason + "\n");
+        const std::string pattern = NotFoundPattern(path, "\n***** " + c.mReason + "\n");
         EXPECT_EXIT(
             {
                 dup2(STDERR_FILENO, STDOUT_FILENO);

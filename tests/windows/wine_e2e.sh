@@ -7,13 +7,15 @@
 #   play      the title in colour, 1 starts a game, Escape leaves it, Escape
 #             quits with status 0; the unpacked folder is unchanged and the
 #             player's folder %APPDATA%\QUORIX was made
-#   texts     -help and -version print on standard output (a pipe and a file)
+#   texts     the zip's content and texts; -help and -version print on standard
+#             output (a pipe and a file)
 #   failures  without files/, and with a damaged title picture: status 1 and
 #             the same lines as on Linux on standard output, no message box
 # Every Wine start is bounded; the prefix's server is stopped at the end.
 set -u
-wine=$1 zip=$2 source=$3 case=$4
+wine=$1 zip=$(realpath -m "$2") source=$3 case=$4
 work=$(mktemp -d)
+unset SDL_VIDEODRIVER # SDL for Windows has its own video driver, not X11's
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" SDL_AUDIODRIVER=dummy
 wineserver=$(dirname "$wine")/wineserver
 command -v "$wineserver" >/dev/null || wineserver=wineserver
@@ -29,14 +31,12 @@ fail() { echo "FAIL ($case): $*"; [ -f "$work/out.txt" ] && { echo "--- output:"
 [ -n "${DISPLAY:-}" ] || fail "no X display"
 timeout -s KILL 180 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "wineboot -i failed"; }
 
-# unpack <folder>: the zip's content in a fresh folder; prints the program folder.
+# unpack <folder>: the zip's content in a fresh folder; sets $program to the program's folder.
 unpack() {
   mkdir -p "$1"
-  (cd "$1" && cmake -E tar xf "$zip") || fail "unpacking $zip failed"
-  local program
+  (cd "$1" && cmake -E tar xf "$zip") >/dev/null 2>&1 || fail "unpacking $zip failed"
   program=$(dirname "$(find "$1" -name quorix.exe | head -n1)")
   [ -f "$program/quorix.exe" ] || fail "no quorix.exe in the zip"
-  echo "$program"
 }
 
 # listing <folder>: every file and folder with its checksum, to compare before and after.
@@ -75,7 +75,7 @@ wait_exit() {
 
 case $case in
   play)
-    program=$(unpack "$work/Spiele José")
+    unpack "$work/Spiele José"
     before=$(listing "$work/Spiele José")
     appdata=$(echo "$WINEPREFIX"/drive_c/users/*/AppData/Roaming)
     [ -d "$appdata" ] || fail "the prefix has no AppData\\Roaming"
@@ -94,23 +94,38 @@ case $case in
     eval "$(xdotool getwindowgeometry --shell "$win")"
     [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "window is ${WIDTH}x$HEIGHT, expected 800x600"
     xdotool mousemove --window "$win" 400 300
-    sleep 4
-    shot "$work/title.png"
-    title=$(saturated "$work/title.png" 800x600+0+0)
+    # Each state is awaited with a screenshot a second, up to a bound: start-up
+    # under Wine on a loaded machine takes a while.
+    title=0
+    for _ in $(seq 1 40); do
+      sleep 1
+      shot "$work/title.png"
+      title=$(saturated "$work/title.png" 800x600+0+0)
+      [ "$title" -gt 5000 ] && break
+    done
     echo "title: $title strongly coloured pixels"
     [ "$title" -gt 5000 ] || fail "the title is not shown in colour ($title coloured pixels)"
+    sleep 1
     xdotool key 1
-    sleep 2
-    shot "$work/play.png"
-    ship=$(green_ship "$work/play.png")
-    now=$(saturated "$work/play.png" 800x600+0+0)
+    ship=0 now=$title
+    for _ in $(seq 1 20); do
+      sleep 1
+      shot "$work/play.png"
+      ship=$(green_ship "$work/play.png")
+      now=$(saturated "$work/play.png" 800x600+0+0)
+      [ "$ship" -gt 10 ] && [ "$now" -lt $((title / 2)) ] && break
+    done
     echo "game: $ship green ship pixels at the start point, $now strongly coloured pixels"
     [ "$ship" -gt 10 ] || fail "no ship at its start point after 1"
     [ "$now" -lt $((title / 2)) ] || fail "the title is still shown after 1"
     xdotool key Escape
-    sleep 2
-    shot "$work/back.png"
-    back=$(saturated "$work/back.png" 800x600+0+0)
+    back=0
+    for _ in $(seq 1 20); do
+      sleep 1
+      shot "$work/back.png"
+      back=$(saturated "$work/back.png" 800x600+0+0)
+      [ "$back" -gt 5000 ] && break
+    done
     echo "after Escape: $back strongly coloured pixels"
     [ "$back" -gt 5000 ] || fail "Escape did not bring the title back"
     xdotool key Escape
@@ -121,7 +136,13 @@ case $case in
     echo "player's folder: $(ls "$appdata/QUORIX" | tr '\n' ' ')"
     ;;
   texts)
-    program=$(unpack "$work/Spiele José")
+    unpack "$work/Spiele José"
+    for shipped in quorix.exe SDL.dll README.txt LICENSE files/quorix.png files/shapes.vsh; do
+      [ -f "$program/$shipped" ] || fail "the zip lacks $shipped"
+    done
+    grep -l '@[A-Z_]*@' "$program/README.txt" "$program/LICENSE" && fail "a placeholder is left in the texts above"
+    grep -q 'libsdl1.2, version [0-9]' "$program/README.txt" || fail "README.txt does not say which SDL source SDL.dll comes from"
+    grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$program/LICENSE" || fail "LICENSE lacks SDL's licence"
     cd "$work"
     timeout -s KILL 60 "$wine" "$program/quorix.exe" -help 2>/dev/null | cat >"$work/out.txt"
     status=${PIPESTATUS[0]}
@@ -133,7 +154,7 @@ case $case in
     printf 'Version: 1.0\n' | cmp - <(tr -d '\r' <"$work/out.txt") || fail "-version text in a file differs from Linux's"
     ;;
   failures)
-    program=$(unpack "$work/Spiele José")
+    unpack "$work/Spiele José"
     cd "$work"
     # No message box may wait for a click while standard output is a file: the
     # time bound would end the run with status 137.
@@ -143,7 +164,7 @@ case $case in
     [ "$status" = 1 ] || fail "without files/: exit status $status, expected 1"
     grep -q '^\*\*\*\*\* ' "$work/out.txt" || fail "without files/: no reason on standard output"
     echo "without files/: $(head -n1 "$work/out.txt" | tr -d '\r')"
-    program=$(unpack "$work/damaged")
+    unpack "$work/damaged"
     printf 'ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ' >"$program/files/quorix.png"
     timeout -s KILL 60 "$wine" "$program/quorix.exe" -w800x600 >"$work/out.txt" 2>/dev/null
     status=$?
