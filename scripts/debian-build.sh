@@ -54,6 +54,25 @@ version=$(sed -n '1s/^quorix (\([^)]*\)).*/\1/p' "$here/debian/changelog")
 [ -n "$version" ] || { echo "cannot read the version from debian/changelog" >&2; exit 1; }
 arch=$(dpkg --print-architecture)
 
+# bounded SECONDS COMMAND...: COMMAND under timeout (TERM, then KILL 30 s
+# later); a TERM or INT to this script is passed on to timeout, which leads a
+# process group of its own and stops all of it.
+bounded() {
+    local seconds=$1 pid status
+    shift
+    timeout -k 30 "$seconds" "$@" <&0 &
+    pid=$!
+    trap 'kill -TERM "$pid" 2>/dev/null' INT TERM
+    while :; do
+        status=0
+        wait "$pid" || status=$?
+        kill -0 "$pid" 2>/dev/null || break
+    done
+    trap 'exit 130' INT TERM
+    return "$status"
+}
+trap 'exit 130' INT TERM
+
 # export_source DIR: the tracked files of the checkout, as they are now.
 export_source() {
     mkdir -p "$1"
@@ -86,8 +105,9 @@ check_outputs() {
 }
 
 rm -rf "${out:?}"/*
-options=
-[ "$nocheck" = 0 ] || options=nocheck
+# Parallel as the test command builds (QUORIX_JOBS, else every core).
+options="parallel=${QUORIX_JOBS:-$(nproc)}"
+[ "$nocheck" = 0 ] || options="$options nocheck"
 
 if [ -z "$release" ]; then
     work=$(mktemp -d "${TMPDIR:-/tmp}/quorix-deb.XXXXXX")
@@ -95,7 +115,7 @@ if [ -z "$release" ]; then
     export_source "$work/quorix-$version"
     echo "building quorix $version in $work (DEB_BUILD_OPTIONS=$options)"
     if ! (cd "$work/quorix-$version" && DEB_BUILD_OPTIONS=$options \
-        timeout -k 30 "$build_seconds" dpkg-buildpackage -us -uc) >"$out/build.log" 2>&1; then
+        bounded "$build_seconds" dpkg-buildpackage -us -uc) >"$out/build.log" 2>&1; then
         tail -n 60 "$out/build.log" >&2
         echo "dpkg-buildpackage failed (log: $out/build.log)" >&2
         exit 1
@@ -195,7 +215,7 @@ in_root 60 dpkg-query -W -f='${Package} ${Version}\n' >"$out/root-packages.txt"
 echo "$(wc -l <"$out/root-packages.txt") packages in the root"
 
 echo "=== dpkg-buildpackage -us -uc as builder, without the network ($(date +%T))"
-if ! timeout -k 30 "$build_seconds" unshare --net chroot "$root" /usr/bin/env -i \
+if ! bounded "$build_seconds" unshare --net chroot "$root" /usr/bin/env -i \
     HOME="$build_home" USER=builder LOGNAME=builder TERM=dumb LANG=C.UTF-8 DEB_BUILD_OPTIONS="$options" \
     PATH=/usr/local/bin:/usr/bin:/bin \
     setpriv --reuid=builder --regid=builder --init-groups \

@@ -23,7 +23,7 @@ installed() {
 }
 installed && skip "a quorix package is installed already; it is left alone"
 
-deb=$BUILD_DIR/tests-install/deb/quorix_1.0_$(dpkg --print-architecture).deb
+deb=$BUILD_DIR/tests-install/deb/quorix_$(package_version)_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no package $deb (install_deb builds it)"
 
 apt_quietly() {
@@ -47,8 +47,10 @@ play_once /usr/games/quorix "$home"
 
 apt_quietly purge quorix || { cat "$TMP/apt.log" >&2; fail "apt-get purge"; }
 installed && fail "the package is still installed after purge"
-for path in /usr/games/quorix /usr/lib/games/quorix /usr/share/games/quorix \
-    "/usr/share/applications/$APP_ID.desktop" /usr/share/man/man6/quorix.6.gz; do
+for path in /usr/games/quorix /usr/lib/games/quorix /usr/share/games/quorix /usr/share/doc/quorix \
+    "/usr/share/applications/$APP_ID.desktop" /usr/share/man/man6/quorix.6.gz \
+    "/usr/share/metainfo/$APP_ID.metainfo.xml" "/usr/share/icons/hicolor/scalable/apps/$APP_ID.svg" \
+    "/usr/share/icons/hicolor/48x48/apps/$APP_ID.png"; do
     [ ! -e "$path" ] || fail "$path is left after purge"
 done
 note "apt install, start and purge ok"
