@@ -11,7 +11,7 @@ test_packages=("${play_packages[@]}"
   libgtest-dev googletest libbenchmark-dev libstb-dev
   clang clang-tidy libclang-rt-dev libx11-dev
   xvfb xauth x11-utils xdotool x11-apps imagemagick sox procps
-  desktop-file-utils appstream man-db dpkg-dev file lintian)
+  desktop-file-utils appstream man-db dpkg-dev file lintian debhelper)
 
 case $kind in
   play) wanted=("${play_packages[@]}") ;;
@@ -31,4 +31,4 @@ echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 "${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
