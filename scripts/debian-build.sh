@@ -16,6 +16,9 @@
 #                   regular user and without the network; lintian (with -l)
 #                   is installed there after the build. Needs root,
 #                   debootstrap and the mirror of the host's apt sources.
+#   -a              with -c: afterwards install the package and what its tests
+#                   need in the root and run autopkgtest there (null virt
+#                   server: the root is the testbed), without the network
 #   -r ROOT         with -c: the root to use (made if missing, reused if it
 #                   holds a system; default a temporary one, removed after)
 #   -t SECONDS      bound for the package build (default 3600)
@@ -31,13 +34,15 @@ usage() {
 
 nocheck=0
 lintian=0
+autopkgtest=0
 release=
 root=
 build_seconds=3600
-while getopts 'nlc:r:t:h' option; do
+while getopts 'nlac:r:t:h' option; do
     case $option in
         n) nocheck=1 ;;
         l) lintian=1 ;;
+        a) autopkgtest=1 ;;
         c) release=$OPTARG ;;
         r) root=$OPTARG ;;
         t) build_seconds=$OPTARG ;;
@@ -138,6 +143,7 @@ if [ "${QUORIX_DEBIAN_BUILD_NS:-}" != 1 ]; then
     [ -z "$root" ] || args+=(-r "$root")
     [ "$nocheck" = 0 ] || args+=(-n)
     [ "$lintian" = 0 ] || args+=(-l)
+    [ "$autopkgtest" = 0 ] || args+=(-a)
     QUORIX_DEBIAN_BUILD_NS=1 exec unshare --mount --propagation private "$0" "${args[@]}" "$out"
 fi
 
@@ -228,10 +234,10 @@ fi
 find "$root$build_home/src" -maxdepth 1 -type f -exec cp -t "$out" {} +
 check_outputs
 echo "=== built ($(date +%T)): $(cd "$out" && ls ./*.deb ./*.dsc | tr '\n' ' ')"
+cp "$out"/quorix* "$root/tmp/"
 
 if [ "$lintian" = 1 ]; then
     in_root 900 apt-get install -y -qq --no-install-recommends lintian >/dev/null
-    cp "$out"/quorix* "$root/tmp/"
     status=0
     in_root 900 lintian --display-info --tag-display-limit 0 "/tmp/quorix_${version}_$arch.changes" \
         >"$out/lintian.txt" 2>&1 || status=$?
@@ -243,4 +249,23 @@ if [ "$lintian" = 1 ]; then
     fi
     [ "$status" = 0 ] || { echo "lintian ended with status $status" >&2; exit 1; }
     echo "lintian: no error, no warning"
+fi
+
+if [ "$autopkgtest" = 1 ]; then
+    echo "=== autopkgtest in the root ($(date +%T))"
+    # Its test dependencies come with the network; the run itself goes
+    # without, so the tests' X server meets no other.
+    depends=$(sed -n 's/^Depends: //p' "$here/debian/tests/control" | tr ',' '\n' |
+        sed 's/^ *//; s/ *$//' | grep -vx quorix | sort -u | tr '\n' ' ')
+    # shellcheck disable=SC2086 # one word per package
+    in_root 900 apt-get install -y -qq --no-install-recommends autopkgtest $depends \
+        "/tmp/quorix_${version}_$arch.deb" >/dev/null
+    status=0
+    timeout -k 30 1200 unshare --net chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        autopkgtest --output-dir /tmp/autopkgtest-out "/tmp/quorix_${version}_$arch.changes" -- null \
+        >"$out/autopkgtest.log" 2>&1 || status=$?
+    cat "$out/autopkgtest.log"
+    [ "$status" = 0 ] || { echo "autopkgtest failed (status $status)" >&2; exit 1; }
+    echo "autopkgtest: every test passed"
 fi
