@@ -27,6 +27,30 @@ quorix_setup() {
     trap 'exit 1' INT TERM
 }
 
+# bounded SECONDS COMMAND...: runs COMMAND under timeout (TERM, then KILL 30 s
+# later). timeout leads a process group of its own, which a TERM sent to this
+# script's group would miss: a TERM or INT here is passed on to it, and the
+# command's status is returned once it has stopped.
+bounded() {
+    bounded_seconds=$1
+    shift
+    timeout -k 30 "$bounded_seconds" "$@" &
+    bounded_pid=$!
+    trap 'kill -TERM "$bounded_pid" 2>/dev/null' INT TERM
+    while :; do
+        wait "$bounded_pid"
+        bounded_status=$?
+        kill -0 "$bounded_pid" 2>/dev/null || break
+    done
+    trap 'exit 1' INT TERM
+    return "$bounded_status"
+}
+
+# The package's version: the one debian/changelog names first.
+package_version() {
+    sed -n '1s/^quorix (\([^)]*\)).*/\1/p' "$SOURCE_DIR/debian/changelog"
+}
+
 # Installs the build into DESTDIR $1 (may be empty) under prefix $2. Installs
 # from one build tree are serialised: each rewrites the tree's install manifest.
 install_build() {
@@ -198,7 +222,15 @@ play_once() {
     play_pid=$!
     (sleep 60 && kill -KILL "$play_pid" 2>/dev/null) >/dev/null 2>&1 &
     watchdog=$!
-    window=$(timeout -s KILL 30 xdotool search --sync --onlyvisible --pid "$play_pid" 2>/dev/null | head -n 1)
+    # Wait until the window is mapped; xdotool gives up when another window
+    # vanishes mid-search, so it is asked again (30 s in all).
+    window=
+    for _ in $(seq 1 30); do
+        window=$(timeout -s KILL 5 xdotool search --sync --onlyvisible --pid "$play_pid" 2>/dev/null | head -n 1)
+        [ -z "$window" ] || break
+        kill -0 "$play_pid" 2>/dev/null || break
+        sleep 0.5
+    done
     if [ -z "$window" ]; then
         kill -KILL "$play_pid" 2>/dev/null
         wait "$play_pid"
