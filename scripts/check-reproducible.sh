@@ -22,14 +22,17 @@ arch=$(dpkg --print-architecture)
 epoch=$(cd "$here" && dpkg-parsechangelog -S Timestamp)
 echo "SOURCE_DATE_EPOCH from debian/changelog: $epoch ($(date -u -d "@$epoch"))"
 
-# A German locale of our own (the machine may hold only C): localedef writes it
-# into the work folder, LOCPATH points there.
+# The first build runs in the C locale, the second in a German one of our own
+# (the machine may hold only C): localedef writes it into the work folder
+# (-c: its remarks on the locale's sources are no failure), LOCPATH points there.
 locale=C.UTF-8
 locpath=
-if command -v localedef >/dev/null 2>&1 &&
-    localedef -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8" >/dev/null 2>&1; then
-    locale=de_DE.UTF-8
-    locpath=$work/locales
+if command -v localedef >/dev/null 2>&1; then
+    localedef -c -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8" >"$work/localedef.log" 2>&1 || true
+    if [ -f "$work/locales/de_DE.UTF-8/LC_CTYPE" ]; then
+        locale=de_DE.UTF-8
+        locpath=$work/locales
+    fi
 fi
 
 # build NAME UMASK TZ LOCALE LOCPATH: one build in its own, differently deep folder.
@@ -46,7 +49,7 @@ build() {
         "$here/scripts/debian-build.sh" -n "$work/$name/out"
     )
 }
-build first 0022 UTC C.UTF-8 ""
+build first 0022 UTC C ""
 build second 0002 Pacific/Kiritimati "$locale" "$locpath"
 
 status=0
