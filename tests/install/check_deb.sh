@@ -75,12 +75,13 @@ timeout -s KILL 120 dpkg-deb -x "$dbgsym" "$TMP/debug" || fail "dpkg-deb -x on t
 [ -f "$TMP/debug/$debug_file" ] || fail "the debug package lacks $debug_file"
 readelf -S "$TMP/debug/$debug_file" | grep -q '\.debug_info' || fail "$debug_file holds no debug information"
 
-# The source package is what git tracks, nothing built or left over.
+# The source package is what git tracks, nothing built or left over (git's
+# own files such as .gitignore stay out, as dpkg-source leaves them out).
 if command -v git >/dev/null 2>&1 && git -C "$SOURCE_DIR" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     tar -tJf "$out/quorix_$version.tar.xz" | grep -v '/$' | sed 's|^[^/]*/||' | LC_ALL=C sort >"$TMP/source.txt"
-    (cd "$SOURCE_DIR" && git ls-files --cached --deduplicate | while IFS= read -r name; do
+    (cd "$SOURCE_DIR" && git -c core.quotePath=false ls-files --cached --deduplicate | while IFS= read -r name; do
         [ -e "$name" ] && printf '%s\n' "$name"
-    done) | LC_ALL=C sort >"$TMP/tracked.txt"
+    done) | grep -Ev '(^|/)\.(gitignore|gitattributes|gitmodules|gitreview|mailmap)$' | LC_ALL=C sort >"$TMP/tracked.txt"
     if ! diff -u "$TMP/tracked.txt" "$TMP/source.txt" >"$TMP/source.diff"; then
         cat "$TMP/source.diff" >&2
         fail "the source package differs from the tracked files (- missing, + extra)"
