@@ -28,6 +28,7 @@ echo "SOURCE_DATE_EPOCH from debian/changelog: $epoch ($(date -u -d "@$epoch"))"
 locale=C.UTF-8
 locpath=
 if command -v localedef >/dev/null 2>&1; then
+    mkdir -p "$work/locales"
     localedef -c -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8" >"$work/localedef.log" 2>&1 || true
     if [ -f "$work/locales/de_DE.UTF-8/LC_CTYPE" ]; then
         locale=de_DE.UTF-8
