@@ -73,7 +73,7 @@ build_id=$(readelf -n "$program" | sed -n 's/.*Build ID: *\([0-9a-f]*\).*/\1/p')
 debug_file=usr/lib/debug/.build-id/$(printf '%s' "$build_id" | cut -c1-2)/$(printf '%s' "$build_id" | cut -c3-).debug
 timeout -s KILL 120 dpkg-deb -x "$dbgsym" "$TMP/debug" || fail "dpkg-deb -x on the debug package"
 [ -f "$TMP/debug/$debug_file" ] || fail "the debug package lacks $debug_file"
-readelf -S "$TMP/debug/$debug_file" | grep -q '\.debug_info' || fail "$debug_file holds no debug information"
+readelf -S "$TMP/debug/$debug_file" 2>/dev/null | grep -q '\.debug_info' || fail "$debug_file holds no debug information"
 
 # The source package is what git tracks, nothing built or left over (git's
 # own files such as .gitignore stay out, as dpkg-source leaves them out).
