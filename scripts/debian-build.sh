@@ -152,6 +152,8 @@ mirror=$(sed -n 's/^URIs: *\([^ ]*debian\)$/\1/p' /etc/apt/sources.list.d/debian
 temporary_root=0
 if [ -z "$root" ]; then
     root=$(mktemp -d /var/tmp/quorix-build-"$release".XXXXXX)
+    # mktemp's folder is private (0700); a root's / must be open to its users.
+    chmod 755 "$root"
     temporary_root=1
 fi
 root=$(realpath -m "$root")

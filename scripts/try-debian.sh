@@ -107,6 +107,8 @@ security_mirror=${mirror%/debian}/debian-security
 temporary_root=0
 if [ -z "$root" ]; then
     root=$(mktemp -d /var/tmp/quorix-"$release".XXXXXX)
+    # mktemp's folder is private (0700); a root's / must be open to its users.
+    chmod 755 "$root"
     temporary_root=1
 fi
 root=$(realpath -m "$root")
