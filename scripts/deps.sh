@@ -11,7 +11,10 @@ test_packages=("${play_packages[@]}"
   libgtest-dev googletest libbenchmark-dev libstb-dev
   clang clang-tidy libclang-rt-dev libx11-dev
   xvfb xauth x11-utils xdotool x11-apps imagemagick sox procps
-  desktop-file-utils appstream man-db dpkg-dev file lintian debhelper)
+  desktop-file-utils appstream man-db dpkg-dev file lintian)
+
+# The Debian package build (debian/ with nocheck) in the test command.
+test_packages+=(debhelper)
 
 case $kind in
   play) wanted=("${play_packages[@]}") ;;
