@@ -44,8 +44,9 @@ build() {
     echo "=== build $name: $(date -u +%T) UTC, umask $mask, TZ=$zone, LC_ALL=$lang, in $tmp"
     (
         umask "$mask"
-        export TZ=$zone LC_ALL=$lang LANG=$lang TMPDIR=$tmp
+        # LOCPATH first, so that the shell itself finds the locale too.
         [ -z "$path" ] || export LOCPATH=$path
+        export TZ=$zone LC_ALL=$lang LANG=$lang TMPDIR=$tmp
         unset SOURCE_DATE_EPOCH
         "$here/scripts/debian-build.sh" -n "$work/$name/out"
     )
