@@ -70,13 +70,11 @@ source_data_files() {
 }
 
 # Every file an installation under usr/ must hold, and nothing else; the
-# package ($1 = package) adds the copyright file, the changelog and lintian's
-# overrides.
+# package ($1 = package) adds the copyright file and the changelog.
 expected_files() {
     {
         if [ "$1" = package ]; then
-            printf '%s\n' usr/share/doc/quorix/copyright usr/share/doc/quorix/changelog.gz \
-                usr/share/lintian/overrides/quorix
+            printf '%s\n' usr/share/doc/quorix/copyright usr/share/doc/quorix/changelog.gz
         fi
         printf '%s\n' \
             usr/games/quorix \
