@@ -59,9 +59,9 @@ install(FILES ${PROJECT_BINARY_DIR}/dist/${QUORIX_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 
 # The launcher and the desktop entry name absolute paths, so they are written
-# at install time for the prefix in force then (cmake --install --prefix and
-# CPack's staging both change it after configuration). The data folder is
-# copied at install time as well, so data added after configuration ships too.
+# at install time for the prefix in force then (cmake --install --prefix
+# changes it after configuration). The data folder is copied at install time
+# as well, so data added after configuration ships too.
 install(CODE "
 set(QUORIX_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
 set(QUORIX_STAGE_DIR \"${PROJECT_BINARY_DIR}/install-stage\")

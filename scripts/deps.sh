@@ -16,6 +16,9 @@ test_packages=("${play_packages[@]}"
 windows_packages=(cmake make dpkg-dev g++-mingw-w64-x86-64-posix)
 test_packages+=("${windows_packages[@]}" wine64)
 
+# The Debian package build (debian/ with nocheck) in the test command.
+test_packages+=(debhelper)
+
 case $kind in
   play) wanted=("${play_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
@@ -35,4 +38,4 @@ echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 "${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -23,7 +23,7 @@ ln -s "$root/files" "$work/files"
 cd "$work"
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout -s KILL 120 "$build/quorix" -w1024x768 >"$work/stdout.txt" 2>&1 &
 game_pid=$!
-window=$(timeout -s KILL 20 xdotool search --sync --name '^QUORIX$' | head -n1)
+window=$(timeout -s KILL 20 xdotool search --sync --onlyvisible --name '^QUORIX$' | head -n1)
 xdotool mousemove --window "$window" 512 384
 # The window itself, wherever the SDL in use placed it on the screen.
 shot() { timeout -s KILL 10 xwd -id "$window" -silent | convert xwd:- "$root/docs/$1"; }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Tries QUORIX the way a new player or developer would on a fresh Debian machine:
 # a minimal root of the given release (debootstrap), git, ca-certificates and
-# sudo added, a clean clone of the repository, then a command run as root in a
-# chroot. Needs root, debootstrap and the network; takes minutes. Not part of
+# sudo added, a clean clone of the repository, then a command run as root (or,
+# with -u, as a regular user who may use sudo without a password) in a chroot. Needs root, debootstrap and the network; takes minutes. Not part of
 # the test command.
 #
 #   scripts/try-debian.sh [options] RELEASE [COMMAND...]
@@ -20,6 +20,9 @@
 #                      to the branch's tip (its build folders stay: for iterating;
 #                      a proof run leaves this out)
 #   -t SECONDS         bound for COMMAND (default 7200); other steps have their own
+#   -u                 run the preparation and COMMAND as the regular user
+#                      'player' (made in the root, password-free sudo, the
+#                      clone in its home), as a player would; default: root
 #   -m MIRROR          Debian mirror (default: the first URIs line of the host's
 #                      /etc/apt/sources.list.d/debian.sources, else deb.debian.org)
 #
@@ -45,9 +48,10 @@ branch=
 prepare='scripts/deps.sh test && scripts/windows.sh fetch'
 keep_network=0
 keep_clone=0
+as_user=0
 run_seconds=7200
 mirror=
-while getopts 'r:R:b:p:nkt:m:h' option; do
+while getopts 'r:R:b:p:nkut:m:h' option; do
     case $option in
         r) root=$OPTARG ;;
         R) repository=$OPTARG ;;
@@ -55,6 +59,7 @@ while getopts 'r:R:b:p:nkt:m:h' option; do
         p) prepare=$OPTARG ;;
         n) keep_network=1 ;;
         k) keep_clone=1 ;;
+        u) as_user=1 ;;
         t) run_seconds=$OPTARG ;;
         m) mirror=$OPTARG ;;
         *) usage ;;
@@ -83,6 +88,7 @@ if [ "${QUORIX_TRY_DEBIAN_NS:-}" != 1 ]; then
     [ -z "$mirror" ] || args+=(-m "$mirror")
     [ "$keep_network" = 0 ] || args+=(-n)
     [ "$keep_clone" = 0 ] || args+=(-k)
+    [ "$as_user" = 0 ] || args+=(-u)
     QUORIX_TRY_DEBIAN_NS=1 exec unshare --mount --propagation private \
         "$0" "${args[@]}" "$release" "$@"
 fi
@@ -102,6 +108,8 @@ security_mirror=${mirror%/debian}/debian-security
 temporary_root=0
 if [ -z "$root" ]; then
     root=$(mktemp -d /var/tmp/quorix-"$release".XXXXXX)
+    # mktemp's folder is private (0700); a root's / must be open to its users.
+    chmod 755 "$root"
     temporary_root=1
 fi
 root=$(realpath -m "$root")
@@ -201,6 +209,22 @@ fi
 step_done
 
 clone=/root/quorix
+user=root
+user_home=/root
+if [ "$as_user" = 1 ]; then
+    user=player
+    user_home=/home/player
+    clone=$user_home/quorix
+    step "a regular user, $user, with password-free sudo"
+    chroot_run 60 id "$user" >/dev/null 2>&1 || chroot_run 60 useradd --create-home --shell /bin/bash "$user"
+    printf '%s ALL=(ALL:ALL) NOPASSWD: ALL\n' "$user" >"$root/etc/sudoers.d/quorix-try"
+    chmod 440 "$root/etc/sudoers.d/quorix-try"
+    step_done
+fi
+# as_user_command: the words that run the rest as $user in the root's clean environment.
+as_user_command=(/usr/bin/env -i HOME="$user_home" USER="$user" LOGNAME="$user" SHELL=/bin/bash TERM=dumb
+    LANG=C.UTF-8 PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games)
+[ "$user" = root ] || as_user_command+=(setpriv --reuid="$user" --regid="$user" --init-groups)
 step "clone of $repository, branch $branch, into $clone"
 case $repository in
     *://* | *@*:*)
@@ -212,21 +236,27 @@ case $repository in
         source_url=/tmp/quorix.bundle ;;
 esac
 if [ "$keep_clone" = 1 ] && [ -d "$root$clone/.git" ]; then
-    chroot_run 600 git -C "$clone" fetch --quiet "$source_url" "$branch"
-    chroot_run 60 git -C "$clone" checkout --quiet --detach FETCH_HEAD
-    chroot_run 60 git -C "$clone" reset --quiet --hard FETCH_HEAD
+    chroot_run 600 git -c safe.directory="$clone" -C "$clone" fetch --quiet "$source_url" "$branch"
+    chroot_run 60 git -c safe.directory="$clone" -C "$clone" checkout --quiet --detach FETCH_HEAD
+    chroot_run 60 git -c safe.directory="$clone" -C "$clone" reset --quiet --hard FETCH_HEAD
     echo "kept the clone and its build folders"
 else
     rm -rf --one-file-system "${root:?}$clone"
     chroot_run 600 git clone --quiet --branch "$branch" "$source_url" "$clone"
 fi
 rm -f "$root/tmp/quorix.bundle"
-echo "at $(chroot_run 60 git -C "$clone" log -1 --format='%h %s')"
+[ "$user" = root ] || chroot_run 120 chown -R "$user:$user" "$clone"
+echo "at $(chroot_run 60 git -c safe.directory="$clone" -C "$clone" log -1 --format='%h %s')"
 step_done
 
 if [ -n "$prepare" ]; then
     step "preparation with the network: $prepare"
-    chroot_run 1800 /bin/bash -c "cd $clone && $prepare"
+    if [ "$user" = root ]; then
+        chroot_run 1800 /bin/bash -c "cd $clone && $prepare"
+    else
+        timeout -s KILL 1800 chroot "$root" "${as_user_command[@]}" \
+            /usr/bin/env DEBIAN_FRONTEND=noninteractive /bin/bash -c "cd $clone && $prepare"
+    fi
     step_done
 fi
 
@@ -234,11 +264,16 @@ namespaces=(--pid --fork --kill-child --mount-proc="$root/proc")
 [ "$keep_network" = 1 ] || namespaces+=(--net)
 step "run: $*"
 set +e
-timeout -s KILL "$run_seconds" unshare "${namespaces[@]}" \
-    chroot "$root" /usr/bin/env -i \
-    HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb LANG=C.UTF-8 \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    /bin/bash -c 'cd "$0" && exec "$@"' "$clone" "$@"
+if [ "$user" = root ]; then
+    timeout -s KILL "$run_seconds" unshare "${namespaces[@]}" \
+        chroot "$root" /usr/bin/env -i \
+        HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb LANG=C.UTF-8 \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        /bin/bash -c 'cd "$0" && exec "$@"' "$clone" "$@"
+else
+    timeout -s KILL "$run_seconds" unshare "${namespaces[@]}" \
+        chroot "$root" "${as_user_command[@]}" /bin/bash -c 'cd "$0" && exec "$@"' "$clone" "$@"
+fi
 run_status=$?
 set -e
 step_done

@@ -13,7 +13,7 @@ export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
 
 fail() { echo "FAIL: $*"; [ -f out.txt ] && { echo "--- output:"; cat out.txt; }; exit 1; }
 
-# Starts the game in an 800x600 window, waits for it, leaves its pid in $pid and window in $win.
+# Starts the game in an 800x600 window, waits until it is mapped, leaves its pid in $pid and window in $win.
 start_window() {
   timeout -s KILL 60 env ${QUORIX_GAME_PRELOAD:+LD_PRELOAD="$QUORIX_GAME_PRELOAD"} "$quorix" -w800x600 >out.txt 2>err.txt &
   pid=$!
@@ -32,7 +32,6 @@ start_window() {
     sleep 0.2
   done
   [ -n "$win" ] || fail "no window appeared"
-  sleep 0.5
 }
 
 # Waits for the game to end and checks its exit status.

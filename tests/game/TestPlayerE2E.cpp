@@ -653,7 +653,12 @@ TEST(CStartFailureTest, FatalStartProblemsEndWithAMessageAndAFailureStatus)
         const std::string command = "cd " + dir.mPath.string() + " && LD_PRELOAD=" + (preload != nullptr ? preload : "") +
                                     " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=" + c.mAudioDriver + " " + QUORIX_BINARY_DIR +
                                     "/quorix -w800x600 >out.txt 2>err.txt";
-        const std::string line = c.mMessage != nullptr ? command : "(" + command + ") & sleep 4; xdotool mousemove 400 300 key Escape; wait \\$!";
+        // Escape once the game's window is mapped (\\$ stays a $ through the outer sh -c "...").
+        const std::string escapeWhenMapped =
+            "timeout -s KILL 20 xdotool search --sync --onlyvisible --name '^QUORIX\\$' >/dev/null; "
+            "xdotool mousemove 400 300 key Escape";
+        const std::string line =
+            c.mMessage != nullptr ? command : "(" + command + ") & " + escapeWhenMapped + "; wait \\$!";
         const int status = x.Run("sh -c \"" + line + "\"", 30);
         ASSERT_TRUE(WIFEXITED(status));
         const std::string out = CTempDir::Read(dir.File("out.txt")) + CTempDir::Read(dir.File("err.txt"));

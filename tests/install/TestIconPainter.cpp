@@ -205,7 +205,8 @@ TEST(IconTool, WritesIconsOnlyForAShapeItCanDraw)
 
     // The malformed file is named with the line the game's reader refused.
     const std::string messages = dir.File("messages.txt");
-    std::system((tool + " " + broken + " player1 " + output + ".png 48 2>" + messages).c_str());
+    const int status = std::system((tool + " " + broken + " player1 " + output + ".png 48 2>" + messages).c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "the tool did not end normally on the malformed file";
     EXPECT_NE(CTempDir::Read(messages).find(broken + " line 3: VERT needs 2 field(s)"), std::string::npos)
         << CTempDir::Read(messages);
 }

@@ -1,38 +1,42 @@
 #!/bin/sh
-# Builds the binary package with CPack and checks its control data and contents;
-# the unpacked tree must pass the same checks as a direct installation. The
-# package stays in BUILD_DIR/tests-install/deb for the apt check.
+# Builds the Debian source and binary packages as the test command does
+# (scripts/debian-build.sh, nocheck: the tests have run already) and checks
+# them: control data, dependencies, the source holding exactly the tracked
+# files, the stripped program and its debug symbols, and the unpacked tree
+# against the same checks as a direct installation. The packages stay in
+# BUILD_DIR/tests-install/deb for the lintian and apt checks.
 . "$(dirname "$0")/common.sh"
-quorix_setup "$1" "$2" "$3" "$4"
-CPACK=$5
+quorix_setup "$@"
 
 out=$BUILD_DIR/tests-install/deb
-rm -rf "$out"
-mkdir -p "$out"
-if ! (cd "$BUILD_DIR" && timeout -s KILL 240 flock "$BUILD_DIR/.install-lock" \
-    "$CPACK" -G DEB -B "$out" >"$TMP/cpack.log" 2>&1); then
-    cat "$TMP/cpack.log" >&2
-    fail "cpack -G DEB failed"
+if ! bounded 1500 "$SOURCE_DIR/scripts/debian-build.sh" -n "$out" >"$TMP/build.txt" 2>&1; then
+    cat "$TMP/build.txt" >&2
+    fail "the package build failed"
 fi
 arch=$(dpkg --print-architecture)
-deb=$out/quorix_1.0_$arch.deb
+version=$(package_version)
+deb=$out/quorix_${version}_$arch.deb
+dbgsym=$out/quorix-dbgsym_${version}_$arch.deb
 [ -f "$deb" ] || fail "no package $deb: $(ls "$out")"
+[ -f "$dbgsym" ] || fail "no debug symbol package $dbgsym: $(ls "$out")"
 
 field() {
     dpkg-deb --field "$deb" "$1"
 }
-timeout -s KILL 60 dpkg-deb --info "$deb" >"$TMP/info.txt" || fail "dpkg-deb --info"
 [ "$(field Package)" = quorix ] || fail "package name $(field Package)"
-[ "$(field Version)" = 1.0 ] || fail "version $(field Version)"
+[ "$(field Version)" = "$version" ] || fail "version $(field Version), debian/changelog says $version"
 [ "$(field Architecture)" = "$arch" ] || fail "architecture $(field Architecture)"
 [ "$(field Section)" = games ] || fail "section $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 [ -n "$(field Description)" ] || fail "no description"
+
+timeout -s KILL 120 dpkg-deb -x "$deb" "$TMP/root" || fail "dpkg-deb -x"
+program=$TMP/root/usr/lib/games/quorix/quorix
+
 depends=$(field Depends)
 note "Depends: $depends"
 depends_names=$(printf '%s\n' "$depends" | sed 's/[,|]/\n/g' | sed 's/^ *//; s/[ :].*//')
 # Each library the program links comes from a package the package depends on.
-program=$BUILD_DIR/quorix
 libraries=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 [ -n "$libraries" ] || fail "no linked libraries found in $program"
 for library in $libraries; do
@@ -46,6 +50,7 @@ for library in $libraries; do
         [ -z "$owner" ] || break
     done
     [ -n "$owner" ] || fail "no package owns $path"
+    # Debian 13 renamed some libraries (libpng16-16t64) and keeps the old name provided.
     printf '%s\n' "$depends_names" | grep -qx "$owner" || fail "Depends lacks $owner (for $library)"
 done
 # SDL opens the GLX library (libgl1) at run time; no link records it.
@@ -56,12 +61,34 @@ if printf '%s\n' "$depends" | grep -q -- '-dev'; then
     fail "Depends names a development package: $depends"
 fi
 
-# Every entry belongs to root, and the program carries no debug sections.
+# Every entry belongs to root; the program is stripped and its debug symbols
+# are in the debug package under its build id.
 owners=$(dpkg-deb --contents "$deb" | awk '{print $2}' | sort -u)
 [ "$owners" = root/root ] || fail "owners in the package: $owners"
-timeout -s KILL 120 dpkg-deb -x "$deb" "$TMP/root" || fail "dpkg-deb -x"
-if readelf -S "$TMP/root/usr/lib/games/quorix/quorix" | grep -q '\.debug_info'; then
+if readelf -S "$program" | grep -q '\.debug_info'; then
     fail "the packaged program is not stripped"
 fi
-verify_tree "$TMP/root"
+build_id=$(readelf -n "$program" | sed -n 's/.*Build ID: *\([0-9a-f]*\).*/\1/p')
+[ -n "$build_id" ] || fail "the program has no build id"
+debug_file=usr/lib/debug/.build-id/$(printf '%s' "$build_id" | cut -c1-2)/$(printf '%s' "$build_id" | cut -c3-).debug
+timeout -s KILL 120 dpkg-deb -x "$dbgsym" "$TMP/debug" || fail "dpkg-deb -x on the debug package"
+[ -f "$TMP/debug/$debug_file" ] || fail "the debug package lacks $debug_file"
+readelf -S "$TMP/debug/$debug_file" 2>/dev/null | grep -q '\.debug_info' || fail "$debug_file holds no debug information"
+
+# The source package is what git tracks, nothing built or left over (git's
+# own files such as .gitignore stay out, as dpkg-source leaves them out).
+if command -v git >/dev/null 2>&1 && git -C "$SOURCE_DIR" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    tar -tJf "$out/quorix_$version.tar.xz" | grep -v '/$' | sed 's|^[^/]*/||' | LC_ALL=C sort >"$TMP/source.txt"
+    (cd "$SOURCE_DIR" && git -c core.quotePath=false ls-files --cached --deduplicate | while IFS= read -r name; do
+        [ -e "$name" ] && printf '%s\n' "$name"
+    done) | grep -Ev '(^|/)\.(gitignore|gitattributes|gitmodules|gitreview|mailmap)$' | LC_ALL=C sort >"$TMP/tracked.txt"
+    if ! diff -u "$TMP/tracked.txt" "$TMP/source.txt" >"$TMP/source.diff"; then
+        cat "$TMP/source.diff" >&2
+        fail "the source package differs from the tracked files (- missing, + extra)"
+    fi
+else
+    note "not a git checkout: the source package's file list is not compared"
+fi
+
+verify_tree "$TMP/root" package
 note "package ok: $deb"

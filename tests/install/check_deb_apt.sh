@@ -23,7 +23,7 @@ installed() {
 }
 installed && skip "a quorix package is installed already; it is left alone"
 
-deb=$BUILD_DIR/tests-install/deb/quorix_1.0_$(dpkg --print-architecture).deb
+deb=$BUILD_DIR/tests-install/deb/quorix_$(package_version)_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no package $deb (install_deb builds it)"
 
 apt_quietly() {
@@ -40,6 +40,10 @@ trap 'purge; rm -rf "$TMP"' EXIT
 apt_quietly install --no-install-recommends "$deb" || { cat "$TMP/apt.log" >&2; fail "apt-get install"; }
 [ "$(dpkg-query -W -f='${Status}' quorix)" = "install ok installed" ] || fail "the package is not installed"
 
+# Everything the package put on the system, for the purge check.
+dpkg-query -L quorix >"$TMP/installed.txt" || fail "dpkg-query -L quorix"
+grep -qx /usr/games/quorix "$TMP/installed.txt" || fail "the package did not install /usr/games/quorix"
+
 home=$TMP/home
 play_once /usr/games/quorix "$home"
 [ "$(readlink "$home/.local/share/quorix/files")" = /usr/share/games/quorix/files ] ||
@@ -47,8 +51,14 @@ play_once /usr/games/quorix "$home"
 
 apt_quietly purge quorix || { cat "$TMP/apt.log" >&2; fail "apt-get purge"; }
 installed && fail "the package is still installed after purge"
-for path in /usr/games/quorix /usr/lib/games/quorix /usr/share/games/quorix \
-    "/usr/share/applications/$APP_ID.desktop" /usr/share/man/man6/quorix.6.gz; do
+# No file of the package is left, nor a folder of its own (shared folders
+# such as /usr/share/applications stay, as they belong to the system).
+while IFS= read -r path; do
+    if [ -e "$path" ] && [ ! -d "$path" ]; then
+        fail "$path is left after purge"
+    fi
+done <"$TMP/installed.txt"
+for path in /usr/lib/games/quorix /usr/share/games/quorix /usr/share/doc/quorix; do
     [ ! -e "$path" ] || fail "$path is left after purge"
 done
 note "apt install, start and purge ok"

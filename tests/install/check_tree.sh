@@ -5,5 +5,5 @@
 quorix_setup "$@"
 
 install_build "$TMP/root" /usr
-verify_tree "$TMP/root"
+verify_tree "$TMP/root" install
 note "install tree ok: $(wc -l <"$TMP/found.txt") files"

@@ -27,6 +27,30 @@ quorix_setup() {
     trap 'exit 1' INT TERM
 }
 
+# bounded SECONDS COMMAND...: runs COMMAND under timeout (TERM, then KILL 30 s
+# later). timeout leads a process group of its own, which a TERM sent to this
+# script's group would miss: a TERM or INT here is passed on to it, and the
+# command's status is returned once it has stopped.
+bounded() {
+    bounded_seconds=$1
+    shift
+    timeout -k 30 "$bounded_seconds" "$@" &
+    bounded_pid=$!
+    trap 'kill -TERM "$bounded_pid" 2>/dev/null' INT TERM
+    while :; do
+        wait "$bounded_pid"
+        bounded_status=$?
+        kill -0 "$bounded_pid" 2>/dev/null || break
+    done
+    trap 'exit 1' INT TERM
+    return "$bounded_status"
+}
+
+# The package's version: the one debian/changelog names first.
+package_version() {
+    sed -n '1s/^quorix (\([^)]*\)).*/\1/p' "$SOURCE_DIR/debian/changelog"
+}
+
 # Installs the build into DESTDIR $1 (may be empty) under prefix $2. Installs
 # from one build tree are serialised: each rewrites the tree's install manifest.
 install_build() {
@@ -45,15 +69,17 @@ source_data_files() {
         sed 's|^\./||' | LC_ALL=C sort
 }
 
-# Every file an installation under usr/ must hold, and nothing else.
+# Every file an installation under usr/ must hold, and nothing else; the
+# package ($1 = package) adds the copyright file and the changelog.
 expected_files() {
     {
+        if [ "$1" = package ]; then
+            printf '%s\n' usr/share/doc/quorix/copyright usr/share/doc/quorix/changelog.gz
+        fi
         printf '%s\n' \
             usr/games/quorix \
             usr/lib/games/quorix/quorix \
             usr/share/man/man6/quorix.6.gz \
-            usr/share/doc/quorix/copyright \
-            usr/share/doc/quorix/changelog.gz \
             "usr/share/applications/$APP_ID.desktop" \
             "usr/share/metainfo/$APP_ID.metainfo.xml" \
             "usr/share/icons/hicolor/48x48/apps/$APP_ID.png" \
@@ -73,13 +99,33 @@ png_size() {
     printf '%s %s\n' $(($1 * 16777216 + $2 * 65536 + $3 * 256 + $4)) $(($5 * 16777216 + $6 * 65536 + $7 * 256 + $8))
 }
 
-# Checks an installation laid out under $1/usr with the prefix /usr, whether made
-# by cmake --install into a DESTDIR or unpacked from the package.
+# The package's copyright file and changelog under $1/usr/share/doc/quorix.
+verify_package_docs() {
+    # Licence and changelog: the copyright file in the machine-readable format
+    # with the whole licence of LICENSE, the changelog the package was built from.
+    copyright=$1/usr/share/doc/quorix/copyright
+    head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "the copyright file is not in the machine-readable format"
+    grep -qx 'Copyright: 2026 The QUORIX developers' "$copyright" || fail "the copyright file lacks the copyright line"
+    [ "$(grep -c '^License: Expat$' "$copyright")" = 2 ] || fail "the copyright file does not name the licence twice (files, text)"
+    sed -n '/^ Permission/,$p' "$copyright" | sed 's/^ //; s/^\.$//' >"$TMP/license.found"
+    sed -n '/^Permission/,$p' "$SOURCE_DIR/LICENSE" >"$TMP/license.expected"
+    [ -s "$TMP/license.expected" ] || fail "LICENSE holds no licence text"
+    cmp -s "$TMP/license.expected" "$TMP/license.found" || fail "the copyright file's licence text differs from LICENSE"
+    changelog=$1/usr/share/doc/quorix/changelog.gz
+    gzip -cd "$changelog" >"$TMP/changelog" || fail "the changelog is not gzip data"
+    cmp -s "$TMP/changelog" "$SOURCE_DIR/debian/changelog" || fail "the installed changelog is not debian/changelog"
+}
+
+# Checks an installation laid out under $1/usr with the prefix /usr, made by
+# cmake --install into a DESTDIR ($2 = install) or unpacked from the package
+# ($2 = package).
 verify_tree() {
     root=$1
+    kind=$2
 
     (cd "$root" && find . -type f -o -type l) | sed 's|^\./||' | LC_ALL=C sort >"$TMP/found.txt"
-    expected_files >"$TMP/expected.txt"
+    expected_files "$kind" >"$TMP/expected.txt"
     if ! diff -u "$TMP/expected.txt" "$TMP/found.txt" >"$TMP/tree.diff"; then
         cat "$TMP/tree.diff" >&2
         fail "installed files differ from the expected list (- missing, + unexpected)"
@@ -112,22 +158,9 @@ verify_tree() {
     head -c 4 "$root/usr/lib/games/quorix/quorix" | od -An -c | tr -d ' \n' | grep -q '177ELF' ||
         fail "the program is not an ELF executable"
 
-    # Licence and changelog: the copyright file in the machine-readable format
-    # with the whole licence of LICENSE, the changelog naming this version.
-    copyright=$root/usr/share/doc/quorix/copyright
-    head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
-        fail "the copyright file is not in the machine-readable format"
-    grep -qx 'Copyright: 2026 The QUORIX developers' "$copyright" || fail "the copyright file lacks the copyright line"
-    [ "$(grep -c '^License: Expat$' "$copyright")" = 2 ] || fail "the copyright file does not name the licence twice (files, text)"
-    sed -n '/^ Permission/,$p' "$copyright" | sed 's/^ //; s/^\.$//' >"$TMP/license.found"
-    sed -n '/^Permission/,$p' "$SOURCE_DIR/LICENSE" >"$TMP/license.expected"
-    [ -s "$TMP/license.expected" ] || fail "LICENSE holds no licence text"
-    cmp -s "$TMP/license.expected" "$TMP/license.found" || fail "the copyright file's licence text differs from LICENSE"
-    changelog=$root/usr/share/doc/quorix/changelog.gz
-    gzip -cd "$changelog" >"$TMP/changelog" || fail "the changelog is not gzip data"
-    head -n 1 "$TMP/changelog" | grep -q '^quorix (1\.0) [a-z]*; urgency=[a-z]*$' || fail "the changelog's first line: $(head -n 1 "$TMP/changelog")"
-    grep -q '^ -- .* <.*@.*>  [A-Z][a-z][a-z], [0-9]* [A-Z][a-z][a-z] [0-9]* [0-9:]* [+-][0-9]*$' "$TMP/changelog" ||
-        fail "the changelog has no signature line"
+    if [ "$kind" = package ]; then
+        verify_package_docs "$root"
+    fi
 
     # Icons: the sizes their folders promise, and a scalable one.
     for size in 48 64 128; do
@@ -189,7 +222,15 @@ play_once() {
     play_pid=$!
     (sleep 60 && kill -KILL "$play_pid" 2>/dev/null) >/dev/null 2>&1 &
     watchdog=$!
-    window=$(timeout -s KILL 30 xdotool search --sync --onlyvisible --pid "$play_pid" 2>/dev/null | head -n 1)
+    # Wait until the window is mapped; xdotool gives up when another window
+    # vanishes mid-search, so it is asked again (30 s in all).
+    window=
+    for _ in $(seq 1 30); do
+        window=$(timeout -s KILL 5 xdotool search --sync --onlyvisible --pid "$play_pid" 2>/dev/null | head -n 1)
+        [ -z "$window" ] || break
+        kill -0 "$play_pid" 2>/dev/null || break
+        sleep 0.5
+    done
     if [ -z "$window" ]; then
         kill -KILL "$play_pid" 2>/dev/null
         wait "$play_pid"
@@ -197,8 +238,7 @@ play_once() {
         cat "$TMP/play.log" >&2
         fail "no window of the game appeared within 30 s"
     fi
-    # A moment for the first frames, then Escape at the title quits.
-    sleep 1
+    # The window is mapped: Escape at the title quits.
     timeout -s KILL 20 xdotool windowfocus --sync "$window" key Escape
     wait "$play_pid"
     play_status=$?

@@ -7,6 +7,12 @@ quorix_add_gtest(test_icongen
   LIBS quorix_icongen_lib)
 add_dependencies(test_icongen icongen)
 
+# One version in debian/changelog, CMakeLists.txt and the program's -version.
+add_test(NAME package_version
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_version.sh
+    ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${CMAKE_COMMAND} ${QUORIX_APP_ID} ${PROJECT_VERSION})
+set_tests_properties(package_version PROPERTIES TIMEOUT 60)
+
 # Installation and packaging, checked on real install trees in temporary
 # directories. A sanitizer build is never installed or packaged, so these run
 # in the plain build only.
@@ -29,10 +35,11 @@ if(NOT QUORIX_SANITIZE)
   set_tests_properties(install_launcher_play PROPERTIES LABELS "install;gl;e2e" TIMEOUT 180
     RESOURCE_LOCK quorix_window)
 
+  # The package build compiles everything once more: it runs alone.
   add_test(NAME install_deb
-    COMMAND sh ${install_test_dir}/check_deb.sh ${install_test_args} ${CMAKE_CPACK_COMMAND})
-  set_tests_properties(install_deb PROPERTIES LABELS "install" TIMEOUT 300
-    FIXTURES_SETUP quorix_deb)
+    COMMAND sh ${install_test_dir}/check_deb.sh ${install_test_args})
+  set_tests_properties(install_deb PROPERTIES LABELS "install" TIMEOUT 1800
+    FIXTURES_SETUP quorix_deb RUN_SERIAL TRUE)
 
   add_test(NAME install_deb_lintian
     COMMAND sh ${install_test_dir}/check_deb_lintian.sh ${install_test_args})
