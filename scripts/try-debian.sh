@@ -2,8 +2,9 @@
 # Tries QUORIX the way a new player or developer would on a fresh Debian machine:
 # a minimal root of the given release (debootstrap), git, ca-certificates and
 # sudo added, a clean clone of the repository, then a command run as root (or,
-# with -u, as a regular user who may use sudo without a password) in a chroot. Needs root, debootstrap and the network; takes minutes. Not part of
-# the test command.
+# with -u, as a regular user who may use sudo without a password) in a chroot.
+# Needs root, debootstrap and the network; takes minutes. Not part of the test
+# command.
 #
 #   scripts/try-debian.sh [options] RELEASE [COMMAND...]
 #     RELEASE          bookworm (Debian 12) or trixie (Debian 13)
