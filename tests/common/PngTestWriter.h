@@ -21,7 +21,7 @@ struct SPngSpec
     std::vector<unsigned char> mPaletteAlpha{}; // when not empty, the palette's transparency chunk
 };
 
-// Colour k of the palette MakePng writes for spec.
+// Colour k of the palette MakePng writes for this format.
 inline png_color SpecPaletteColour(const SPngSpec& format, int k)
 {
     if (format.mGreyPalette)

@@ -40,23 +40,23 @@ int EightBits(int value, int depth)
     return value * 255 / ((1 << depth) - 1);
 }
 
-// The RGBA texels a file written from spec must show, worked out from the spec alone.
-Bytes ExpectedRgba(const SPngSpec& spec)
+// The RGBA texels the file MakePng wrote from this description must show, worked out from the description alone.
+Bytes ExpectedRgba(const SPngSpec& written)
 {
-    const int channels = SpecChannels(spec.mColorType);
-    const bool palette = spec.mColorType == PNG_COLOR_TYPE_PALETTE;
+    const int channels = SpecChannels(written.mColorType);
+    const bool palette = written.mColorType == PNG_COLOR_TYPE_PALETTE;
     Bytes texels;
-    for (std::size_t at = 0; at < spec.mSamples.size(); at += std::size_t(channels))
+    for (std::size_t at = 0; at < written.mSamples.size(); at += std::size_t(channels))
     {
-        const int* pixel = &spec.mSamples[at];
+        const int* pixel = &written.mSamples[at];
         if (palette)
         {
             const int index = pixel[0];
-            const png_color colour = SpecPaletteColour(spec, index);
+            const png_color colour = SpecPaletteColour(written, index);
             int alpha = 255;
-            if (!spec.mPaletteAlpha.empty())
-                alpha = std::size_t(index) < spec.mPaletteAlpha.size() ? spec.mPaletteAlpha[std::size_t(index)] : 255;
-            else if (spec.mTransparency && index == 0)
+            if (!written.mPaletteAlpha.empty())
+                alpha = std::size_t(index) < written.mPaletteAlpha.size() ? written.mPaletteAlpha[std::size_t(index)] : 255;
+            else if (written.mTransparency && index == 0)
                 alpha = 0;
             texels.insert(texels.end(), {colour.red, colour.green, colour.blue, static_cast<unsigned char>(alpha)});
             continue;
@@ -67,11 +67,11 @@ Bytes ExpectedRgba(const SPngSpec& spec)
         for (int c = 0; c < colourSamples; ++c)
             allZero = allZero && pixel[c] == 0;
         // The transparent value is matched at the file's own depth (a 16-bit 0x0001 is not 0).
-        int alpha = spec.mTransparency && allZero ? 0 : 255;
+        int alpha = written.mTransparency && allZero ? 0 : 255;
         if (channels == 2 || channels == 4)
-            alpha = EightBits(pixel[channels - 1], spec.mDepth);
+            alpha = EightBits(pixel[channels - 1], written.mDepth);
         for (int c = 0; c < 3; ++c)
-            texels.push_back(static_cast<unsigned char>(EightBits(pixel[colour ? c : 0], spec.mDepth)));
+            texels.push_back(static_cast<unsigned char>(EightBits(pixel[colour ? c : 0], written.mDepth)));
         texels.push_back(static_cast<unsigned char>(alpha));
     }
     return texels;
@@ -156,19 +156,19 @@ TEST_F(CShownColoursTest, EveryColourTypeAndDepthShowsItsColoursAndTransparency)
         SCOPED_TRACE(c.mName);
         const int width = 13; // odd: packed rows end inside a byte, texture rows are no multiple of 4 bytes
         const int height = 5;
-        SPngSpec spec{width, height, c.mDepth, c.mColourType, Samples(width, height, c.mDepth, c.mColourType)};
-        spec.mInterlaced = c.mInterlaced;
-        spec.mGreyPalette = c.mGreyPalette;
+        SPngSpec written{width, height, c.mDepth, c.mColourType, Samples(width, height, c.mDepth, c.mColourType)};
+        written.mInterlaced = c.mInterlaced;
+        written.mGreyPalette = c.mGreyPalette;
         if (c.mTransparency && c.mColourType == palette)
         {
             // Clear, half and nearly opaque entries, as many as the palette has room for.
-            spec.mPaletteAlpha = {0, 128, 250};
-            spec.mPaletteAlpha.resize(std::min<std::size_t>(3, std::size_t(1) << c.mDepth));
+            written.mPaletteAlpha = {0, 128, 250};
+            written.mPaletteAlpha.resize(std::min<std::size_t>(3, std::size_t(1) << c.mDepth));
         }
         else
-            spec.mTransparency = c.mTransparency;
+            written.mTransparency = c.mTransparency;
         const std::string path = dir.File("kind.png");
-        ASSERT_TRUE(MakePng(path, spec));
+        ASSERT_TRUE(MakePng(path, written));
 
         CGL_Texture texture;
         ASSERT_TRUE(texture.LoadTexture(path.c_str(), nullptr));
@@ -176,7 +176,7 @@ TEST_F(CShownColoursTest, EveryColourTypeAndDepthShowsItsColoursAndTransparency)
         EXPECT_EQ(texture.mSizeX, width);
         EXPECT_EQ(texture.mSizeY, height);
         EXPECT_EQ(texture.mBits, ShowsAlpha(c) ? 32 : 24);
-        EXPECT_EQ(TexelsRgba(texture), ExpectedRgba(spec));
+        EXPECT_EQ(TexelsRgba(texture), ExpectedRgba(written));
         texture.DeleteTexture();
     }
 }
@@ -188,20 +188,20 @@ TEST_F(CShownColoursTest, AlphaMapInAGreyPaletteKeepsItsGreyValues)
     CTempDir dir;
     const int width = 7;
     const int height = 3;
-    SPngSpec spec{width, height, 8, PNG_COLOR_TYPE_PALETTE, Samples(width, height, 8, PNG_COLOR_TYPE_PALETTE)};
-    spec.mGreyPalette = true;
+    SPngSpec written{width, height, 8, PNG_COLOR_TYPE_PALETTE, Samples(width, height, 8, PNG_COLOR_TYPE_PALETTE)};
+    written.mGreyPalette = true;
     std::string greyPalette = dir.File("alpha.png");
-    ASSERT_TRUE(MakePng(greyPalette, spec));
+    ASSERT_TRUE(MakePng(greyPalette, written));
     CGL_Texture texture;
     ASSERT_TRUE(texture.LoadShadowMap(greyPalette.data(), nullptr));
     EXPECT_EQ(texture.mBits, 8);
     EXPECT_EQ(TextureLevelValue(texture.mHandle, GL_TEXTURE_INTERNAL_FORMAT), GL_ALPHA8);
-    EXPECT_EQ(ReadTexture(texture.mHandle, GL_ALPHA, 1), Bytes(spec.mSamples.begin(), spec.mSamples.end()));
+    EXPECT_EQ(ReadTexture(texture.mHandle, GL_ALPHA, 1), Bytes(written.mSamples.begin(), written.mSamples.end()));
     texture.DeleteTexture();
 
-    spec.mGreyPalette = false;
+    written.mGreyPalette = false;
     std::string colourPalette = dir.File("colours.png");
-    ASSERT_TRUE(MakePng(colourPalette, spec));
+    ASSERT_TRUE(MakePng(colourPalette, written));
     CGL_Texture refused;
     EXPECT_FALSE(refused.LoadShadowMap(colourPalette.data(), nullptr));
     EXPECT_EQ(refused.mHandle, 0u);
