@@ -39,8 +39,10 @@ depends_names=$(printf '%s\n' "$depends" | sed 's/[,|]/\n/g' | sed 's/^ *//; s/[
 # Each library the program links comes from a package the package depends on.
 libraries=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 [ -n "$libraries" ] || fail "no linked libraries found in $program"
+# ldconfig lives in /sbin, which a regular user's PATH leaves out.
+ldconfig=$(PATH=$PATH:/usr/sbin:/sbin command -v ldconfig) || fail "ldconfig is not installed"
 for library in $libraries; do
-    path=$(ldconfig -p | awk -v name="$library" '$1 == name {print $NF; exit}')
+    path=$("$ldconfig" -p | awk -v name="$library" '$1 == name {print $NF; exit}')
     [ -n "$path" ] || fail "cannot find $library on this machine"
     # The package database may list a library under /lib or /usr/lib (merged /usr).
     real=$(readlink -f "$path")

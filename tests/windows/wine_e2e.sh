@@ -57,9 +57,13 @@ saturated() {
 }
 
 # green_ship <image>: pixels of the first ship's green around its start point (600, 300).
+# Green above 47 % and more than 23.5 % above red: the mask of each, multiplied.
+# (No per-pixel -fx: ImageMagick 7's prints a stray "list" line on stdout.)
 green_ship() {
-  convert "$1" -crop 60x60+570+270 +repage -fx '(g > 0.47 && g > r + 0.235) ? 1 : 0' \
-    -format '%[fx:round(mean*w*h)]' info:
+  convert "$1" -crop 60x60+570+270 +repage -separate -delete 2 \
+    \( -clone 1 -threshold 47% \) \
+    \( -clone 1 -clone 0 -compose Minus_Src -composite -threshold 23.5% \) \
+    -delete 0,1 -compose Multiply -composite -format '%[fx:round(mean*w*h)]' info:
 }
 
 wait_exit() {
