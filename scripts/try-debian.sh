@@ -198,6 +198,10 @@ ln -s /proc/self/fd "$root/dev/fd"
 mount -t proc proc "$root/proc"
 mount -t sysfs -o ro sysfs "$root/sys"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+# The chroot shares the host's name; a Debian machine's /etc/hosts names the
+# machine itself, and sudo looks it up on every call.
+grep -qw -- "$(hostname)" "$root/etc/hosts" 2>/dev/null ||
+    printf '127.0.1.1\t%s\n' "$(hostname)" >>"$root/etc/hosts"
 
 step "packages a new user adds: git ca-certificates sudo"
 if chroot_run 60 dpkg-query -W -f='${Status}\n' git ca-certificates sudo 2>/dev/null |
