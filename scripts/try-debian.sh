@@ -130,8 +130,14 @@ unmount_all() {
         umount -l "$target" 2>/dev/null || true
     done
 }
+# The command's process while it runs: a TERM or INT to this script ends it too.
+run_pid=
 cleanup() {
     status=$?
+    if [ -n "$run_pid" ]; then
+        kill -TERM "$run_pid" 2>/dev/null
+        wait "$run_pid" 2>/dev/null
+    fi
     unmount_all
     if [ "$temporary_root" = 1 ]; then
         if findmnt -rn -o TARGET | grep -qF "$root/"; then
@@ -268,19 +274,22 @@ fi
 namespaces=(--pid --fork --kill-child --mount-proc="$root/proc")
 [ "$keep_network" = 1 ] || namespaces+=(--net)
 step "run: $*"
-set +e
+# In the background, so that a signal reaches the trap at once (bash runs traps
+# only between commands); ending unshare ends every process of its namespace.
 if [ "$user" = root ]; then
     timeout -s KILL "$run_seconds" unshare "${namespaces[@]}" \
         chroot "$root" /usr/bin/env -i \
         HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb LANG=C.UTF-8 \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        /bin/bash -c 'cd "$0" && exec "$@"' "$clone" "$@"
+        /bin/bash -c 'cd "$0" && exec "$@"' "$clone" "$@" &
 else
     timeout -s KILL "$run_seconds" unshare "${namespaces[@]}" \
-        chroot "$root" "${as_user_command[@]}" /bin/bash -c 'cd "$0" && exec "$@"' "$clone" "$@"
+        chroot "$root" "${as_user_command[@]}" /bin/bash -c 'cd "$0" && exec "$@"' "$clone" "$@" &
 fi
-run_status=$?
-set -e
+run_pid=$!
+run_status=0
+wait "$run_pid" || run_status=$?
+run_pid=
 step_done
 echo "=== [$release] exit status $run_status"
 exit "$run_status"
