@@ -76,7 +76,7 @@ case $release in
 esac
 [ $# -ge 1 ] || set -- scripts/test.sh
 [ "$(id -u)" = 0 ] || { echo "$0 needs root (debootstrap, chroot, mounts)" >&2; exit 2; }
-for tool in debootstrap unshare chroot git timeout findmnt; do
+for tool in debootstrap unshare chroot git timeout findmnt pkill; do
     command -v "$tool" >/dev/null || { echo "$0 needs $tool" >&2; exit 2; }
 done
 
@@ -130,14 +130,23 @@ unmount_all() {
         umount -l "$target" 2>/dev/null || true
     done
 }
-# The command's process while it runs: a TERM or INT to this script ends it too.
+# The command's timeout process while it runs: a TERM or INT to this script ends it too.
 run_pid=
+stop_command() {
+    # timeout passes TERM on to the command's processes. A command that ignores
+    # it (the first process of a PID namespace ignores every signal it has no
+    # handler for) ends 30 s later: unshare is killed, and its namespace with it.
+    kill -TERM "$run_pid" 2>/dev/null || return 0
+    for _ in $(seq 1 30); do
+        kill -0 "$run_pid" 2>/dev/null || break
+        sleep 1
+    done
+    pkill -KILL -P "$run_pid" 2>/dev/null || true
+    wait "$run_pid" 2>/dev/null || true
+}
 cleanup() {
     status=$?
-    if [ -n "$run_pid" ]; then
-        kill -TERM "$run_pid" 2>/dev/null
-        wait "$run_pid" 2>/dev/null
-    fi
+    [ -z "$run_pid" ] || stop_command
     unmount_all
     if [ "$temporary_root" = 1 ]; then
         if findmnt -rn -o TARGET | grep -qF "$root/"; then
