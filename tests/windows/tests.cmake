@@ -1,23 +1,33 @@
 # The Windows release under Wine (only in the Windows build): the unpacked zip
 # played, its texts, its start-up failures. Needs the zip (scripts/windows.sh
 # makes it), Wine and an X display.
+# The tests that press keys or look at the screen run in an X server of their
+# own: any other Wine window that appears (another test's game, or the dialog a
+# new prefix shows while it is made) takes the keyboard focus and the keys.
+set(quorix_own_display ${CMAKE_COMMAND} -E env QUORIX_FORCE_XVFB=1 ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh)
 if(QUORIX_WINE)
   foreach(case play texts failures)
+    set(display "")
+    if(case STREQUAL play)
+      set(display ${quorix_own_display})
+    endif()
     add_test(NAME windows_release_${case}
-      COMMAND ${CMAKE_CURRENT_LIST_DIR}/wine_e2e.sh ${QUORIX_WINE}
+      COMMAND ${display} ${CMAKE_CURRENT_LIST_DIR}/wine_e2e.sh ${QUORIX_WINE}
               ${PROJECT_BINARY_DIR}/release/quorix-${PROJECT_VERSION}-windows-x64.zip ${PROJECT_SOURCE_DIR} ${case})
     set_tests_properties(windows_release_${case} PROPERTIES TIMEOUT 400 LABELS windows)
   endforeach()
-  set_tests_properties(windows_release_play PROPERTIES RESOURCE_LOCK quorix_window)
 endif()
 # A start that cannot finish: the message box when there is no standard output,
 # the player's folder that cannot be made.
 if(QUORIX_WINE)
   foreach(case messagebox playerfolder)
+    set(display "")
+    if(case STREQUAL messagebox)
+      set(display ${quorix_own_display})
+    endif()
     add_test(NAME windows_start_${case}
-      COMMAND ${CMAKE_CURRENT_LIST_DIR}/wine_start_failures.sh ${QUORIX_WINE}
+      COMMAND ${display} ${CMAKE_CURRENT_LIST_DIR}/wine_start_failures.sh ${QUORIX_WINE}
               ${PROJECT_BINARY_DIR}/release/quorix-${PROJECT_VERSION}-windows-x64.zip ${case})
     set_tests_properties(windows_start_${case} PROPERTIES TIMEOUT 400 LABELS windows)
   endforeach()
-  set_tests_properties(windows_start_messagebox PROPERTIES RESOURCE_LOCK quorix_window)
 endif()

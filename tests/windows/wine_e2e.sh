@@ -58,9 +58,10 @@ saturated() {
 
 # green_ship <image>: pixels of the first ship's green around its start point (600, 300).
 # Green above 47 % and more than 23.5 % above red: the mask of each, multiplied.
-# (No per-pixel -fx: ImageMagick 7's prints a stray "list" line on stdout.)
+# (No per-pixel -fx: ImageMagick 7's prints a stray "list" line on stdout. sRGB
+# first: ImageMagick 7 reads an all-grey screenshot as one channel.)
 green_ship() {
-  convert "$1" -crop 60x60+570+270 +repage -separate -delete 2 \
+  convert "$1" -colorspace sRGB -crop 60x60+570+270 +repage -separate -delete 2 \
     \( -clone 1 -threshold 47% \) \
     \( -clone 1 -clone 0 -compose Minus_Src -composite -threshold 23.5% \) \
     -delete 0,1 -compose Multiply -composite -format '%[fx:round(mean*w*h)]' info:
