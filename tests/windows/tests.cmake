@@ -1,33 +1,24 @@
 # The Windows release under Wine (only in the Windows build): the unpacked zip
 # played, its texts, its start-up failures. Needs the zip (scripts/windows.sh
 # makes it), Wine and an X display.
-# The tests that press keys or look at the screen run in an X server of their
-# own: any other Wine window that appears (another test's game, or the dialog a
-# new prefix shows while it is made) takes the keyboard focus and the keys.
+# Each runs in an X server of its own: a Wine window that appears (another
+# test's game, or the dialog a new prefix shows while it is made) takes the
+# keyboard focus, and with it the keys another test presses.
 set(quorix_own_display ${CMAKE_COMMAND} -E env QUORIX_FORCE_XVFB=1 ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh)
+set(quorix_release_zip ${PROJECT_BINARY_DIR}/release/quorix-${PROJECT_VERSION}-windows-x64.zip)
 if(QUORIX_WINE)
   foreach(case play texts failures)
-    set(display "")
-    if(case STREQUAL play)
-      set(display ${quorix_own_display})
-    endif()
     add_test(NAME windows_release_${case}
-      COMMAND ${display} ${CMAKE_CURRENT_LIST_DIR}/wine_e2e.sh ${QUORIX_WINE}
-              ${PROJECT_BINARY_DIR}/release/quorix-${PROJECT_VERSION}-windows-x64.zip ${PROJECT_SOURCE_DIR} ${case})
+      COMMAND ${quorix_own_display} ${CMAKE_CURRENT_LIST_DIR}/wine_e2e.sh ${QUORIX_WINE}
+              ${quorix_release_zip} ${PROJECT_SOURCE_DIR} ${case})
     set_tests_properties(windows_release_${case} PROPERTIES TIMEOUT 400 LABELS windows)
   endforeach()
-endif()
-# A start that cannot finish: the message box when there is no standard output,
-# the player's folder that cannot be made.
-if(QUORIX_WINE)
+  # A start that cannot finish: the message box when there is no standard
+  # output, the player's folder that cannot be made.
   foreach(case messagebox playerfolder)
-    set(display "")
-    if(case STREQUAL messagebox)
-      set(display ${quorix_own_display})
-    endif()
     add_test(NAME windows_start_${case}
-      COMMAND ${display} ${CMAKE_CURRENT_LIST_DIR}/wine_start_failures.sh ${QUORIX_WINE}
-              ${PROJECT_BINARY_DIR}/release/quorix-${PROJECT_VERSION}-windows-x64.zip ${case})
+      COMMAND ${quorix_own_display} ${CMAKE_CURRENT_LIST_DIR}/wine_start_failures.sh ${QUORIX_WINE}
+              ${quorix_release_zip} ${case})
     set_tests_properties(windows_start_${case} PROPERTIES TIMEOUT 400 LABELS windows)
   endforeach()
 endif()
