@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Windows release as a player meets it, under Wine in the test command's X
-# display: the zip unpacked into a fresh folder named with characters beyond
+# The Windows release as a player meets it, under Wine in an X display of its
+# own: the zip unpacked into a fresh folder named with characters beyond
 # ASCII, quorix.exe started from another folder, in a fresh Wine prefix.
 #   wine_e2e.sh <wine> <release zip> <source dir> <case>
 # Cases:
@@ -67,6 +67,19 @@ green_ship() {
     -delete 0,1 -compose Multiply -composite -format '%[fx:round(mean*w*h)]' info:
 }
 
+# await_title <file> <seconds>: a screenshot into <file> a second, up to
+# <seconds>, until the title's colours show; $coloured holds the last count.
+await_title() {
+  coloured=0
+  for _ in $(seq 1 "$2"); do
+    sleep 1
+    shot "$1"
+    coloured=$(saturated "$1" 800x600+0+0)
+    [ "$coloured" -gt 5000 ] && return 0
+  done
+  return 1
+}
+
 wait_exit() {
   local status
   for _ in $(seq 1 150); do
@@ -101,13 +114,8 @@ case $case in
     xdotool mousemove --window "$win" 400 300
     # Each state is awaited with a screenshot a second, up to a bound: start-up
     # under Wine on a loaded machine takes a while.
-    title=0
-    for _ in $(seq 1 40); do
-      sleep 1
-      shot "$work/title.png"
-      title=$(saturated "$work/title.png" 800x600+0+0)
-      [ "$title" -gt 5000 ] && break
-    done
+    await_title "$work/title.png" 40
+    title=$coloured
     echo "title: $title strongly coloured pixels"
     [ "$title" -gt 5000 ] || fail "the title is not shown in colour ($title coloured pixels)"
     sleep 1
@@ -124,13 +132,8 @@ case $case in
     [ "$ship" -gt 10 ] || fail "no ship at its start point after 1"
     [ "$now" -lt $((title / 2)) ] || fail "the title is still shown after 1"
     xdotool key Escape
-    back=0
-    for _ in $(seq 1 20); do
-      sleep 1
-      shot "$work/back.png"
-      back=$(saturated "$work/back.png" 800x600+0+0)
-      [ "$back" -gt 5000 ] && break
-    done
+    await_title "$work/back.png" 20
+    back=$coloured
     echo "after Escape: $back strongly coloured pixels"
     [ "$back" -gt 5000 ] || fail "Escape did not bring the title back"
     xdotool key Escape

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # How quorix.exe under Wine reports a start it cannot finish, from the unpacked
-# release zip in a fresh Wine prefix (the test command's X display).
+# release zip in a fresh Wine prefix (in an X display of its own).
 #   wine_start_failures.sh <wine> <release zip> <case>
 # Cases:
 #   messagebox    started with no standard output at all (as a double-click
