@@ -68,7 +68,8 @@ green_ship() {
 }
 
 # await_title <file> <seconds>: a screenshot into <file> a second, up to
-# <seconds>, until the title's colours show; $coloured holds the last count.
+# <seconds>, until the title's colours show (more than 5,000 strongly coloured
+# pixels); fails after the last, and $coloured holds the last count.
 await_title() {
   coloured=0
   for _ in $(seq 1 "$2"); do
@@ -114,10 +115,9 @@ case $case in
     xdotool mousemove --window "$win" 400 300
     # Each state is awaited with a screenshot a second, up to a bound: start-up
     # under Wine on a loaded machine takes a while.
-    await_title "$work/title.png" 40
+    await_title "$work/title.png" 40 || fail "the title is not shown in colour ($coloured coloured pixels)"
     title=$coloured
     echo "title: $title strongly coloured pixels"
-    [ "$title" -gt 5000 ] || fail "the title is not shown in colour ($title coloured pixels)"
     sleep 1
     xdotool key 1
     ship=0 now=$title
@@ -132,10 +132,8 @@ case $case in
     [ "$ship" -gt 10 ] || fail "no ship at its start point after 1"
     [ "$now" -lt $((title / 2)) ] || fail "the title is still shown after 1"
     xdotool key Escape
-    await_title "$work/back.png" 20
-    back=$coloured
-    echo "after Escape: $back strongly coloured pixels"
-    [ "$back" -gt 5000 ] || fail "Escape did not bring the title back"
+    await_title "$work/back.png" 20 || fail "Escape did not bring the title back ($coloured coloured pixels)"
+    echo "after Escape: $coloured strongly coloured pixels"
     xdotool key Escape
     wait_exit
     grep -q '\*\*\*\*\*' "$work/out.txt" && fail "a start-up complaint on standard output"
