@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/COpenGL.h"
-#include "app/CPadInput.h"
-#include "app/CPadLayouts.h"
+#include "pads/CPadInput.h"
+#include "pads/CPadLayouts.h"
 
 // The reusable application shell: SDL with an OpenGL window, the command line,
 // the 20 ms main loop and the dispatch of SDL events to the virtual handlers.

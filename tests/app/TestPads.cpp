@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CPadInput.h"
-#include "app/CPadLayouts.h"
-#include "app/CPadMapping.h"
+#include "pads/CPadInput.h"
+#include "pads/CPadLayouts.h"
+#include "pads/CPadMapping.h"
 #include "app/CSdlApp.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "app/CPadLayouts.h"
+#include "pads/CPadLayouts.h"
 
 bool CPadLayouts::PlatformIsWindows()
 {

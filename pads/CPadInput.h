@@ -5,7 +5,7 @@
 #include <bitset>
 #include <vector>
 
-#include "app/CPadMapping.h"
+#include "pads/CPadMapping.h"
 
 // What a pad can ask for, as the virtual keys the game maps to its own keys.
 enum EPadKey

@@ -1,4 +1,4 @@
-#include "app/CPadMapping.h"
+#include "pads/CPadMapping.h"
 
 #include <cctype>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "app/CPadInput.h"
+#include "pads/CPadInput.h"
 
 int CPadInput::LetGoDistance(int deadZone)
 {
