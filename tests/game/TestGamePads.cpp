@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CRandom.h"
 #include "tests/game/GameFixture.h"
 #include "units/CVectorShot.h"
 
@@ -515,7 +516,7 @@ TEST_F(CGamePadTest, StartDuringPlayLeavesTheGameFrameForFrameAsWithoutIt)
     for (int run = 0; run < 2; ++run)
     {
         TearDown();
-        std::srand(1);
+        CRandom::Seed(1);
         Open(800, 600);
         Frames(1);
         Drain();

@@ -25,6 +25,9 @@ if(WIN32)
   return() # the frame, soak, player and pad tests need a window and X tools
 endif()
 
+# Replays recorded and verified without a screen (GL calls without a context do nothing).
+quorix_add_gtest(test_game_replay SOURCES ${game_test_dir}/TestReplay.cpp)
+
 add_executable(test_game_frame ${game_test_dir}/TestGameFrame.cpp)
 target_link_libraries(test_game_frame PRIVATE quorix_game GTest::gtest GTest::gtest_main)
 target_compile_definitions(test_game_frame PRIVATE QUORIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
