@@ -10,6 +10,8 @@ static const std::size_t sMaxVersionText = 32;
 static const int sMaxSide = 16384;
 static const int sMaxKey = 65535;
 static const std::uint32_t sDownFlag = 8;
+// Gaps from 0 to 14 frames fit in an input's first byte; 15 says a number follows.
+static const std::uint32_t sLongGap = 15;
 
 // CRC-32 (the zlib polynomial), over the body.
 static std::uint32_t sCrc32(const unsigned char* data, std::size_t size)
@@ -153,30 +155,36 @@ std::string SReplay::Encode() const
     std::uint32_t frame = 0;
     for (const SReplayEvent& event : mEvents)
     {
-        body.Var(event.mFrame - frame);
+        // Most inputs follow the last within 15 frames: the gap shares the kind's byte.
+        const std::uint32_t delta = event.mFrame - frame;
         frame = event.mFrame;
-        switch (event.mKind)
+        const std::uint32_t gap = (delta < sLongGap ? delta : sLongGap) << 4;
+        bool down = event.mB != 0;
+        if (event.mKind == EREPLAYEVENT_PADKEY)
+            down = (event.mB & 1) != 0;
+        const int kind = event.mKind >= 0 && event.mKind < EREPLAYEVENT_COUNT ? event.mKind : EREPLAYEVENT_PADRELEASE;
+        if (kind == EREPLAYEVENT_MOUSEREL || kind == EREPLAYEVENT_PADRELEASE)
+            down = false;
+        body.U8(gap | static_cast<std::uint32_t>(kind) | (down ? sDownFlag : 0));
+        if (delta >= sLongGap)
+            body.Var(delta - sLongGap);
+        switch (kind)
         {
         case EREPLAYEVENT_KEY:
-            body.U8(EREPLAYEVENT_KEY | (event.mB != 0 ? sDownFlag : 0));
             body.Var(static_cast<std::uint32_t>(event.mA));
             break;
         case EREPLAYEVENT_MOUSEREL:
-            body.U8(EREPLAYEVENT_MOUSEREL);
             body.Signed(event.mA);
             body.Signed(event.mB);
             break;
         case EREPLAYEVENT_MOUSEBUTTON:
-            body.U8(EREPLAYEVENT_MOUSEBUTTON | (event.mB != 0 ? sDownFlag : 0));
             body.U8(static_cast<std::uint32_t>(event.mA));
             break;
         case EREPLAYEVENT_PADKEY:
-            body.U8(EREPLAYEVENT_PADKEY | ((event.mB & 1) != 0 ? sDownFlag : 0));
             body.U8(static_cast<std::uint32_t>(event.mA));
             body.U8(static_cast<std::uint32_t>(event.mB >> 1));
             break;
         default:
-            body.U8(EREPLAYEVENT_PADRELEASE);
             break;
         }
     }
@@ -261,22 +269,29 @@ bool SReplay::Decode(const std::string& bytes, SReplay* replay, std::string* why
         return sFail(why, "the replay is damaged: bad game record");
 
     const std::uint32_t events = in.Var();
-    // Each event takes at least two bytes: no count can promise more than is there.
-    if (!in.mOk || events > in.Left() / 2)
+    // Each event takes at least one byte: no count can promise more than is there.
+    if (!in.mOk || events > in.Left())
         return sFail(why, "the replay is damaged: bad event count");
     r.mEvents.reserve(events);
     std::uint32_t frame = 0;
     for (std::uint32_t i = 0; i < events && in.mOk; ++i)
     {
         SReplayEvent event;
-        const std::uint32_t delta = in.Var();
+        const std::uint32_t kind = in.U8();
+        std::uint32_t delta = kind >> 4;
+        if (delta == sLongGap)
+        {
+            const std::uint32_t more = in.Var();
+            if (more > 0xFFFFFFFFu - sLongGap)
+                return sFail(why, "the replay is damaged: an input after the game's end");
+            delta += more;
+        }
         if (delta > r.mEndFrame - frame)
             return sFail(why, "the replay is damaged: an input after the game's end");
         frame += delta;
         event.mFrame = frame;
-        const std::uint32_t kind = in.U8();
         const bool down = (kind & sDownFlag) != 0;
-        event.mKind = static_cast<int>(kind & ~sDownFlag);
+        event.mKind = static_cast<int>(kind & 7);
         switch (event.mKind)
         {
         case EREPLAYEVENT_KEY:
@@ -289,6 +304,8 @@ bool SReplay::Decode(const std::string& bytes, SReplay* replay, std::string* why
         }
             break;
         case EREPLAYEVENT_MOUSEREL:
+            if (down)
+                return sFail(why, "the replay is damaged: bad input kind");
             event.mA = in.Signed();
             event.mB = in.Signed();
             break;

@@ -137,8 +137,8 @@ case $case in
     [ "$twos" = 1 ] || fail "expected one two-player replay, found $twos"
     ;;
   linux)
-    line=$(verify "$source/tests/game/replays/linux-game-61.qrp") || fail "-verify failed: $line"
-    [ "$line" = "player 1: 61, frames: 1956, ok" ] || fail "-verify said: $line"
+    line=$(verify "$source/tests/game/replays/linux-game-46.qrp") || fail "-verify failed: $line"
+    [ "$line" = "player 1: 46, frames: 1798, ok" ] || fail "-verify said: $line"
     ;;
   refusals)
     printf 'QXREPLAY\001\000\000\000' >cut.qrp

@@ -184,11 +184,11 @@ case $case in
   replay)
     unpack "$work/Spiele José"
     cd "$work"
-    cp "$source/tests/game/replays/linux-game-61.qrp" "$work/game.qrp"
+    cp "$source/tests/game/replays/linux-game-46.qrp" "$work/game.qrp"
     timeout -s KILL 120 "$wine" "$program/quorix.exe" -verify game.qrp >"$work/out.txt" 2>/dev/null
     status=$?
     [ "$status" = 0 ] || fail "-verify exit status $status"
-    printf 'player 1: 61, frames: 1956, ok\n' | cmp - <(tr -d '\r' <"$work/out.txt") || fail "-verify differs from Linux's"
+    printf 'player 1: 46, frames: 1798, ok\n' | cmp - <(tr -d '\r' <"$work/out.txt") || fail "-verify differs from Linux's"
     ;;
   *) fail "unknown case" ;;
 esac
