@@ -7,6 +7,7 @@ the `with` block, and on TERM or INT (they become SystemExit).
 Needs Debian's chromium and python3-websocket; ImageMagick decodes screenshots."""
 
 import base64
+import ctypes
 import functools
 import http.server
 import json
@@ -111,10 +112,23 @@ def _raise_exit(signum, _frame):
     raise SystemExit(128 + signum)
 
 
-def stop_on_signals():
-    """TERM and INT end the run through the `finally` blocks, which stop what it started."""
+def _raise_timeout(_signum, _frame):
+    raise TestFailure("the run's time bound passed")
+
+
+def stop_on_signals(bound_seconds=None):
+    """TERM and INT end the run through the `finally` blocks, which stop what it
+    started; so does the end of bound_seconds, as a failure."""
     signal.signal(signal.SIGTERM, _raise_exit)
     signal.signal(signal.SIGINT, _raise_exit)
+    if bound_seconds:
+        signal.signal(signal.SIGALRM, _raise_timeout)
+        signal.alarm(int(bound_seconds))
+
+
+def _die_with_parent():
+    # Chromium goes when this process goes, even killed outright (PR_SET_PDEATHSIG).
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)
 
 
 class Browser:
@@ -137,7 +151,8 @@ class Browser:
         self.process = subprocess.Popen(
             [CHROMIUM, *CHROMIUM_FLAGS, *extra_flags, "--user-data-dir=" + self.profile,
              "--remote-debugging-port=0", "--window-size=%d,%d" % (width, height), "about:blank"],
-            stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
+            stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True,
+            preexec_fn=_die_with_parent)
         # Chromium writes the port it took into the profile: no port is guessed.
         port_file = os.path.join(self.profile, "DevToolsActivePort")
         deadline = time.monotonic() + start_timeout
