@@ -25,13 +25,13 @@ CHROMIUM = os.environ.get("QUORIX_CHROMIUM", "/usr/bin/chromium")
 
 # Software WebGL without a GPU, and none of Chromium's own traffic, which this
 # machine's closed network refuses. The page keeps the autoplay rule a player
-# meets: audio waits for the first input.
+# meets (desktop Chromium's rule): audio waits for the first input.
 CHROMIUM_FLAGS = [
     "--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--disable-quic", "--no-first-run", "--no-default-browser-check", "--disable-default-apps",
     "--disable-extensions", "--metrics-recording-only", "--mute-audio",
-    "--autoplay-policy=user-gesture-required", "--disable-background-timer-throttling",
+    "--autoplay-policy=document-user-activation-required", "--disable-background-timer-throttling",
     "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows",
 ]
 
