@@ -43,12 +43,7 @@ int main(int argc, char** argv)
     GlobalSetInitStage(EINITSTAGE_SDL);
     game.ParseArgs(argc, argv);
     if (replay != nullptr)
-    {
-        // The recorded playfield, in a window of its size.
-        game.mFullScreen = false;
-        game.mWidth = game.mReplay.mWidth;
-        game.mHeight = game.mReplay.mHeight;
-    }
+        game.ChoosePlaybackWindow();
     if (!game.InitScreen())
         return 1;
     GlobalSetInitStage(EINITSTAGE_RUNNING);

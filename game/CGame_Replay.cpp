@@ -267,8 +267,29 @@ bool CSdlQuorix::LoadReplay(const char* file)
     return true;
 }
 
+void CSdlQuorix::ChoosePlaybackWindow()
+{
+    mFullScreen = false;
+    mWidth = mReplay.mWidth;
+    mHeight = mReplay.mHeight;
+    // Before a mode is set SDL reports the desktop's size.
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (info == nullptr || info->current_w <= 0 || info->current_h <= 0)
+        return;
+    if (mWidth > info->current_w || mHeight > info->current_h)
+    {
+        const double fit = std::min(static_cast<double>(info->current_w) / mWidth,
+                                    static_cast<double>(info->current_h) / mHeight);
+        mWidth = std::max(1, static_cast<int>(mWidth * fit));
+        mHeight = std::max(1, static_cast<int>(mHeight * fit));
+    }
+}
+
 void CSdlQuorix::StartPlayback(const char* file)
 {
+    // The recorded playfield, whatever size of window shows it.
+    SetResolution(mReplay.mWidth, mReplay.mHeight);
+    mOpenGL.SetField(mReplay.mWidth, mReplay.mHeight);
     // The scale the recording read its shapes with, whatever the window made of it.
     gGlobalScale = mReplay.mScale;
     gGlobalLineWidth = mReplay.mLineWidth;

@@ -149,6 +149,9 @@ public:
     void StartRecording();
     // Reads a replay for -replay or -verify; false after printing one line.
     bool LoadReplay(const char* file);
+    // Asks for the window a playback opens: the recorded playfield, made
+    // smaller to fit the screen when it is larger.
+    void ChoosePlaybackWindow();
     // Sets up the loaded replay to play in the window that InitScreen opened.
     void StartPlayback(const char* file);
     // Plays the loaded replay without a screen as fast as it goes and prints

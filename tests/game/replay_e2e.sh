@@ -4,7 +4,9 @@
 #   replay_e2e.sh <quorix binary> <source dir> <case>
 # Cases:
 #   one      a one-player game with keys, mouse motion and buttons, left with
-#            Escape: one replay, named by the score -verify prints again
+#            Escape: one replay, named by the score -verify prints again; then
+#            -replay shows it in a window named after it, ends by itself with
+#            that score, and writes neither a replay nor the high score
 #   two      a two-player game restarted with 1, then that game left with
 #            Escape: two replays, both verified, the first of two players
 #   linux    the replay recorded on Linux kept with the tests verifies with its
@@ -104,6 +106,22 @@ case $case in
     [ "${BASH_REMATCH[1]}" = "$score" ] || fail "-verify gives $line, the game ended with $score"
     [ ! -e hiscore.txt ] || [ "$score" -gt 0 ] || fail "a score of 0 wrote the high score"
     echo "verified: $line (size $(stat -c %s "${replays[0]}") bytes)"
+    before=$(cat hiscore.txt 2>/dev/null)
+    timeout -s KILL 120 env ${QUORIX_GAME_PRELOAD:+LD_PRELOAD="$QUORIX_GAME_PRELOAD"} "$quorix" -replay "${replays[0]}" >out.txt 2>err.txt &
+    pid=$!
+    title="QUORIX replay $(basename "${replays[0]}")"
+    shown=""
+    for _ in $(seq 1 100); do
+      shown=$(timeout -s KILL 5 xdotool search --all --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
+      [ -n "$shown" ] && break
+      sleep 0.2
+    done
+    [ -n "$shown" ] || fail "no window named $title"
+    wait "$pid"; status=$?; pid=""
+    [ "$status" = 0 ] || fail "-replay exit status $status"
+    grep -qx "Replay ended: player 1 $score" out.txt || fail "-replay did not end with the score $score"
+    [ "$(ls replays)" = "$(basename "${replays[0]}")" ] || fail "the playback wrote a replay: $(ls replays)"
+    [ "$(cat hiscore.txt 2>/dev/null)" = "$before" ] || fail "the playback changed the high score"
     ;;
   two)
     start_window
@@ -156,7 +174,9 @@ cut.qrp the replay is cut short
 newer.qrp the replay has format 9; this program reads format 1 and older
 EOF
     out=$(DISPLAY='' timeout -s KILL 20 "$quorix" -replay); status=$?
-    [ "$status" = 2 ] && [ "$out" = "quorix: -replay needs a replay file" ] || fail "-replay alone: $status $out"
+    if [ "$status" != 2 ] || [ "$out" != "quorix: -replay needs a replay file" ]; then
+      fail "-replay alone: $status $out"
+    fi
     ;;
   *) fail "unknown case $case" ;;
 esac

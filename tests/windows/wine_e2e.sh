@@ -183,7 +183,7 @@ case $case in
     ;;
   replay)
     unpack "$work/Spiele José"
-    cd "$work"
+    cd "$work" || fail "no work folder"
     cp "$source/tests/game/replays/linux-game-46.qrp" "$work/game.qrp"
     timeout -s KILL 120 "$wine" "$program/quorix.exe" -verify game.qrp >"$work/out.txt" 2>/dev/null
     status=$?
