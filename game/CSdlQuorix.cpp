@@ -329,11 +329,11 @@ bool CSdlQuorix::ParseKeys(SDLKey key, bool down)
     return true;
 }
 
-void CSdlQuorix::SteerShip(int ship, EPadKey control, unsigned holder, bool down)
+void CSdlQuorix::SteerShip(int ship, EPadKey control, EHolder holder, bool down)
 {
     CPlayerUnit& unit = mPlayers[ship];
     unsigned& holders = mHolders[ship][control];
-    holders = down ? holders | holder : holders & ~holder;
+    holders = down ? holders | holder : holders & ~static_cast<unsigned>(holder);
     const bool held = holders != 0;
     switch (control)
     {

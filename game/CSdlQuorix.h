@@ -21,6 +21,15 @@ enum EGameState
     EGAME_PLAY = 2  // a game with one or two players
 };
 
+// The sources that can hold a ship's steering control, one bit each: its key, a
+// mouse button (the first ship only) and the ship's pad.
+enum EHolder
+{
+    EHOLDER_KEY = 1,
+    EHOLDER_MOUSE = 2,
+    EHOLDER_PAD = 4
+};
+
 // The game: owns every unit, the shapes, the scores, the two pictures and the
 // sound mixer, and runs one whole frame (logic and drawing) per main-loop pass.
 // The fields are public so that tests can set up and inspect a frame directly.
@@ -86,7 +95,7 @@ public:
     // steering control (EPADKEY_LEFT to EPADKEY_REVERSE) of a ship; its flag is set
     // while any source holds it. A turn starts over at the slow turn speed on every
     // press and release of any of them.
-    void SteerShip(int ship, EPadKey control, unsigned holder, bool down);
+    void SteerShip(int ship, EPadKey control, EHolder holder, bool down);
 
     // Waves.
     // First-frame set-up: shapes, players, digits, first wave and bait.
@@ -178,11 +187,6 @@ public:
     bool mFlash = false;
     float mLevelZoom = 0.0f;
     int mLevelDelay = 0;
-    // The sources that can hold a steering control, one bit each: its key, a
-    // mouse button (the first ship only) and the ship's pad.
-    static constexpr unsigned EHOLDER_KEY = 1;
-    static constexpr unsigned EHOLDER_MOUSE = 2;
-    static constexpr unsigned EHOLDER_PAD = 4;
     // Which sources hold each ship's steering controls, by ship and EPADKEY_LEFT to EPADKEY_REVERSE.
     unsigned mHolders[2][EPADKEY_FIRE] = {};
 };
