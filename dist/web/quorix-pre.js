@@ -89,6 +89,20 @@ Module.preRun = [].concat(Module.preRun || [], function () {
     }
   }
 
+  // The browser lets the mouse go on Escape and may keep that Escape from the
+  // page: the game gets its Escape all the same (a game is left). A second one,
+  // when the page saw the key too, meets the title, where Escape does nothing.
+  var pointerLocked = false;
+  document.addEventListener('pointerlockchange', function () {
+    var locked = !!document.pointerLockElement;
+    if (pointerLocked && !locked && document.hasFocus() && typeof SDL != 'undefined' && SDL.receiveEvent) {
+      ['keydown', 'keyup'].forEach(function (type) {
+        SDL.receiveEvent({ type: type, keyCode: 27, location: 0, preventDefault: function () {} });
+      });
+    }
+    pointerLocked = locked;
+  });
+
   function print(text) {
     api.lines.push(text);
     console.log(text);
