@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/ProgramStart.h"
 #include "support/CStringTool.h"
 
 static const int sFramePeriodMs = 20;
@@ -289,7 +290,6 @@ bool CSdlApp::GetVideoModes(int* w, int* h, int index)
 bool CSdlApp::InitScreen()
 {
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
-    const int bits = info != nullptr && info->vfmt != nullptr ? info->vfmt->BitsPerPixel : 0;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     if (mFullScreen)
@@ -300,6 +300,8 @@ bool CSdlApp::InitScreen()
         {
             mWidth = w;
             mHeight = h;
+            // NOTE: read here only: the browser's SDL leaves the pixel format unset, and has no full screen.
+            const int bits = info != nullptr && info->vfmt != nullptr ? info->vfmt->BitsPerPixel : 0;
             std::cout << "Setting Mode to " << w << "x" << h << " Bits:" << bits << std::endl;
         }
         else if (mWidth <= 0 || mHeight <= 0)
@@ -333,8 +335,7 @@ bool CSdlApp::InitScreen()
 
 void CSdlApp::MainLoop()
 {
-    for (;;)
-        PacedPass();
+    RunMainLoop(*this);
 }
 
 int CSdlApp::RemainingDelay(Uint32 t0, Uint32 now)
@@ -370,7 +371,7 @@ void CSdlApp::EventLoop()
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_ESCAPE)
             {
-                if (!ParseKeys(SDLK_ESCAPE, true))
+                if (!ParseKeys(SDLK_ESCAPE, true) && ProgramCanQuit())
                     Quit();
             }
             else
@@ -396,7 +397,9 @@ void CSdlApp::EventLoop()
             ParseActive(event.active);
             break;
         case SDL_QUIT:
-            Quit();
+            if (ProgramCanQuit())
+                Quit();
+            break;
         default:
             break;
         }
