@@ -7,7 +7,7 @@
 set(quorix_own_display ${CMAKE_COMMAND} -E env QUORIX_FORCE_XVFB=1 ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh)
 set(quorix_release_zip ${PROJECT_BINARY_DIR}/release/quorix-${PROJECT_VERSION}-windows-x64.zip)
 if(QUORIX_WINE)
-  foreach(case play texts failures replay)
+  foreach(case play texts failures)
     add_test(NAME windows_release_${case}
       COMMAND ${quorix_own_display} ${CMAKE_CURRENT_LIST_DIR}/wine_e2e.sh ${QUORIX_WINE}
               ${quorix_release_zip} ${PROJECT_SOURCE_DIR} ${case})

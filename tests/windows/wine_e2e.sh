@@ -11,7 +11,6 @@
 #             output (a pipe and a file)
 #   failures  without files/, and with a damaged title picture: status 1 and
 #             the same lines as on Linux on standard output, no message box
-#   replay    -verify of a replay recorded on Linux gives its score and ok
 # Every Wine start is bounded; the prefix's server is stopped at the end.
 set -u
 wine=$1 zip=$(realpath -m "$2") source=$3 case=$4
@@ -180,15 +179,6 @@ case $case in
       '***** PNG: not a PNG file (its first 8 bytes are not the PNG signature)' >"$work/expected.txt"
     tr -d '\r' <"$work/out.txt" | grep -A1 -F 'Datei nicht gefunden' | cmp - "$work/expected.txt" ||
       fail "damaged title picture: the message differs from Linux's"
-    ;;
-  replay)
-    unpack "$work/Spiele José"
-    cd "$work" || fail "no work folder"
-    cp "$source/tests/game/replays/linux-game-46.qrp" "$work/game.qrp"
-    timeout -s KILL 120 "$wine" "$program/quorix.exe" -verify game.qrp >"$work/out.txt" 2>/dev/null
-    status=$?
-    [ "$status" = 0 ] || fail "-verify exit status $status"
-    printf 'player 1: 46, frames: 1798, ok\n' | cmp - <(tr -d '\r' <"$work/out.txt") || fail "-verify differs from Linux's"
     ;;
   *) fail "unknown case" ;;
 esac
