@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,7 +92,13 @@ TEST_F(CPlayerFolderScoreTest, FirstScoreMakesTheFileAndAFailedWriteKeepsTheOld)
     const fs::path helper = mFolder / ("hiscore.txt.tmp" + std::to_string(sProcessId()));
     ASSERT_TRUE(fs::create_directory(helper));
     mGame->mHighScore = 99;
+    testing::internal::CaptureStdout();
     mGame->WriteHighScore();
+    const std::string said = testing::internal::GetCapturedStdout();
+    const std::string line = "The high score 99 could not be saved in " + PlayerFile("hiscore.txt") + ": ";
+    EXPECT_EQ(said.compare(0, line.size(), line), 0) << said;
+    EXPECT_GT(said.size(), line.size() + 1) << "a reason follows";
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(mGame->mHighScore, 99);
     EXPECT_EQ(readPath(mFolder / "hiscore.txt"), "42\n");
     EXPECT_TRUE(fs::is_directory(helper)) << "what the write did not make stays";
