@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -232,6 +233,9 @@ TEST(PlatformFiles, ReaderNeverSeesAnEmptyOrMissingFileDuringReplaces)
             if (got != contents[0] && got != contents[1] && bad++ == 0)
                 badContent = got.substr(0, 40);
             ++reads;
+            // NOTE: a reader that never lets go would hold off every replace on
+            // Windows; a player's other program looks at the file now and then.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     int lastWritten = 0;
