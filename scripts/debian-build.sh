@@ -163,7 +163,10 @@ sbuild_args=(--chroot-mode=unshare --chroot="$tarball" --dist="$release" --arch=
     --nolog --verbose)
 [ "$nocheck" = 0 ] || sbuild_args+=(--profiles=nocheck)
 if [ "$lintian" = 1 ]; then
-    sbuild_args+=(--run-lintian "--lintian-opts=--display-info --tag-display-limit 0")
+    # sbuild names the root's release in the .changes, where debian/changelog
+    # names unstable: lintian's note on that mismatch is sbuild's doing.
+    sbuild_args+=(--run-lintian
+        "--lintian-opts=--display-info --tag-display-limit 0 --suppress-tags distribution-and-changes-mismatch")
 else
     sbuild_args+=(--no-run-lintian)
 fi
@@ -181,8 +184,8 @@ bounded "$build_seconds" env DEB_BUILD_OPTIONS="$options" \
 find "$work/out" -maxdepth 1 -type f -name 'quorix*' ! -name '*.build' -exec cp -t "$out" {} +
 cp "$work/quorix_$version.dsc" "$work/quorix_$version.tar.xz" "$out/"
 if [ "$lintian" = 1 ]; then
-    # sbuild's log holds lintian's report under its own heading.
-    sed -n '/^| Lintian/,/^+---.*+$/{/^[EWIPNX]: /p}' "$out/build.log" >"$out/lintian.txt"
+    # sbuild's log holds lintian's report after "Running lintian...".
+    sed -n '/^Running lintian\.\.\./,/^[IE]: Lintian run /{/^[EWIPNXO]: /p}' "$out/build.log" >"$out/lintian.txt"
     echo "lintian in the root:"
     cat "$out/lintian.txt"
 fi

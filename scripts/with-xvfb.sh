@@ -16,6 +16,7 @@ dir=$(mktemp -d)
 exec 3>"$dir/display.num"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 &
 xvfb_pid=$!
+# shellcheck disable=SC2317 # the EXIT trap calls it
 cleanup() { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$dir"; }
 trap cleanup EXIT
 for _ in $(seq 1 100); do
@@ -27,7 +28,8 @@ if [ ! -s "$dir/display.num" ]; then
   cat "$dir/xvfb.log" >&2
   exit 1
 fi
-export DISPLAY=":$(head -n1 "$dir/display.num")"
+DISPLAY=":$(head -n1 "$dir/display.num")"
+export DISPLAY
 export SDL_VIDEODRIVER=x11
 set +e
 # The command leads a process group of its own (setsid keeps its pid: a

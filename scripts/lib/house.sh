@@ -102,8 +102,9 @@ house_lintian_verdict() {
     echo "lintian: no error, no warning"
 }
 
-# house_wine_prefix DIR WINE: makes a fresh Wine prefix in DIR (wineboot,
-# bounded) and exports what every Windows test runs with: the prefix, quiet
+# house_wine_prefix DIR WINE: makes a fresh Wine prefix in DIR (a copy of
+# QUORIX_WINE_TEMPLATE when that names a prefix, else wineboot, bounded: a
+# copy takes a fraction of wineboot's seconds) and exports what every Windows test runs with: the prefix, quiet
 # Wine, no Mono or Gecko installer, SDL's dummy audio, and a UTF-8 locale of
 # Wine's own (in the POSIX locale Wine cannot make a folder whose name goes
 # beyond ASCII); SDL's video driver is Windows' own. wineboot's output goes to
@@ -116,6 +117,11 @@ house_wine_prefix() {
     WINEPREFIX=$prefix_dir WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8
     export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES SDL_AUDIODRIVER LC_ALL
     unset SDL_VIDEODRIVER
+    if [ -n "${QUORIX_WINE_TEMPLATE:-}" ] && [ -f "$QUORIX_WINE_TEMPLATE/system.reg" ]; then
+        cp -a "$QUORIX_WINE_TEMPLATE" "$prefix_dir" && return 0
+        echo "cannot copy the Wine prefix $QUORIX_WINE_TEMPLATE" >&2
+        return 1
+    fi
     if ! bounded 180 "$house_wine" wineboot -i >"$prefix_dir.log" 2>&1; then
         cat "$prefix_dir.log" >&2
         echo "wineboot -i failed" >&2
