@@ -19,6 +19,9 @@ test_packages+=("${windows_packages[@]}" wine64)
 # The Debian package build (debian/ with nocheck) in the test command.
 test_packages+=(debhelper)
 
+# The web build's tests: the page in headless Chromium over the DevTools protocol.
+test_packages+=(emscripten chromium python3-websocket)
+
 case $kind in
   play) wanted=("${play_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;

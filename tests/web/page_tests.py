@@ -1,0 +1,254 @@
+#!/usr/bin/python3
+"""The game's page as a player meets it: served on 127.0.0.1, opened in headless
+Chromium (tests/web/devtools.py) and played with keys and a pad in the browser's
+standard mapping; what it shows is read from screenshots.
+  page_tests.py SITE CASE      SITE: the web build's site folder (index.html, ...)
+Cases: title, play, highscore, pad, audio. Every case also fails on an error in
+the page's console (console.error, an uncaught exception, a failed load)."""
+
+import colorsys
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import devtools  # noqa: E402
+from devtools import TestFailure  # noqa: E402
+
+# The page's viewport: the canvas keeps the playfield's 4:3 inside it.
+VIEW_WIDTH, VIEW_HEIGHT = 960, 800
+# The game draws an 800 x 600 playfield; its coordinates are scaled to the canvas.
+FIELD_WIDTH, FIELD_HEIGHT = 800, 600
+# Standard-mapping buttons.
+PAD_BACK, PAD_START = 8, 9
+
+
+def log(text):
+    print(text, flush=True)
+
+
+class Page:
+    """The game's page in one browser, with the canvas's place on the screen."""
+
+    def __init__(self, browser, url):
+        self.browser, self.url = browser, url
+        browser.call("Emulation.setDeviceMetricsOverride", width=VIEW_WIDTH, height=VIEW_HEIGHT,
+                     deviceScaleFactor=1, mobile=False)
+        browser.open(url)
+        self.canvas = None
+
+    def locate_canvas(self):
+        """The canvas's box on the screen (left, top, width, height); fails without one."""
+        box = self.browser.evaluate(
+            "(() => { const c = document.querySelector('canvas'); if (!c) return null;"
+            " const r = c.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()")
+        if not box or box[2] < 100 or box[3] < 75:
+            raise TestFailure("no canvas of a playable size on the page: %s" % box)
+        self.canvas = box
+        return box
+
+    def box(self, left, top, right, bottom):
+        """A playfield rectangle in screenshot pixels."""
+        x, y, w, h = self.canvas
+        sx, sy = w / FIELD_WIDTH, h / FIELD_HEIGHT
+        return (x + left * sx, y + top * sy, x + right * sx, y + bottom * sy)
+
+    def area_scale(self):
+        """The canvas's area against the playfield's 800 x 600."""
+        return self.canvas[2] * self.canvas[3] / (FIELD_WIDTH * FIELD_HEIGHT)
+
+    def shot(self):
+        return self.browser.screenshot()
+
+    # --- what a screenshot shows ---
+
+    def coloured(self, picture):
+        """Strongly coloured pixels (HSL saturation above one half, not black) on the canvas."""
+        def strong(r, g, b):
+            high, low = max(r, g, b), min(r, g, b)
+            if high - low < 24:
+                return False
+            _, lightness, saturation = colorsys.rgb_to_hls(r / 255, g / 255, b / 255)
+            return saturation > 0.5 and lightness > 0.05
+        return picture.count(strong, self.box(0, 0, FIELD_WIDTH, FIELD_HEIGHT))
+
+    def ship(self, picture):
+        """Green ship pixels around the first ship's start point (600, 300)."""
+        return picture.count(lambda r, g, b: g > 120 and g > r + 60, self.box(570, 270, 630, 330))
+
+    def high_score_columns(self, picture):
+        """Leftmost and rightmost canvas column of the reddish high-score digits above the bottom edge."""
+        left, top, right, bottom = (int(v) for v in self.box(0, FIELD_HEIGHT - 60, FIELD_WIDTH, FIELD_HEIGHT))
+        columns = [x for x in range(left, right)
+                   if picture.count(lambda r, g, b: r > 60 and r > g + 40 and r > b + 40, (x, top, x + 1, bottom))]
+        return (columns[0], columns[-1]) if columns else None
+
+    # --- waiting for a state ---
+
+    def await_state(self, test, seconds, what):
+        """Takes screenshots until test(picture) holds; fails with what after seconds."""
+        deadline = time.monotonic() + seconds
+        while True:
+            picture = self.shot()
+            if test(picture):
+                return picture
+            if time.monotonic() > deadline:
+                raise TestFailure(what)
+            self.browser.pump(0.5)
+
+    def await_title(self, seconds=30):
+        """Waits for the title in colour (as many strongly coloured pixels as the
+        native title shows, scaled to the canvas); returns the count."""
+        self.locate_canvas()
+        wanted = 5000 * self.area_scale()
+        found = [0]
+
+        def shown(picture):
+            found[0] = self.coloured(picture)
+            return found[0] > wanted
+
+        picture = self.await_state(shown, seconds, "the title is not shown in colour (%d strongly coloured"
+                                   " pixels, more than %d wanted)" % (found[0], wanted))
+        log("title: %d strongly coloured pixels (more than %d wanted)" % (found[0], wanted))
+        return found[0], picture
+
+    def await_game(self, title_colours, seconds=15):
+        """Waits for a game: the ship at its start point and the title gone."""
+        counts = [0, 0]
+
+        def playing(picture):
+            counts[0], counts[1] = self.ship(picture), self.coloured(picture)
+            return counts[0] > 10 and counts[1] < title_colours / 2
+
+        try:
+            self.await_state(playing, seconds, "")
+        except TestFailure:
+            raise TestFailure("no game: %d green ship pixels at the start point (more than 10 wanted), %d strongly"
+                              " coloured pixels (fewer than %d wanted)" % (counts[0], counts[1], title_colours / 2))
+        log("game: %d green ship pixels at the start point, %d strongly coloured pixels" % tuple(counts))
+
+    def check_console(self):
+        errors = self.browser.console_errors()
+        if errors:
+            raise TestFailure("errors in the console:\n  " + "\n  ".join(errors))
+
+
+def case_title(page):
+    page.await_title()
+    title = page.browser.evaluate("document.title")
+    log("page title: %r" % title)
+
+
+def case_play(page):
+    colours, _ = page.await_title()
+    page.browser.key("1")
+    page.await_game(colours)
+    page.browser.key("Escape")
+    page.await_title(15)
+
+
+def case_highscore(page):
+    """A game left alone ends when the enemies have carried off all bait; its
+    score is the new high score, kept by the page across a reload."""
+    colours, picture = page.await_title()
+    zero = page.high_score_columns(picture)
+    if zero is None:
+        raise TestFailure("no high score under the title")
+    log("high score 0 spans columns %d to %d" % zero)
+    page.browser.key("1")
+    page.await_game(colours)
+    started = time.monotonic()
+    # The digits 32 units apart: a score of two digits or more is that much wider than the 0.
+    wider = 32 * page.canvas[2] / FIELD_WIDTH - 4
+
+    def new_score(picture):
+        columns = page.high_score_columns(picture)
+        return columns is not None and page.coloured(picture) > colours / 2 and \
+            columns[1] - columns[0] > zero[1] - zero[0] + wider
+
+    picture = page.await_state(new_score, 300, "no new high score under the title within 300 s of the game's start")
+    after_game = page.high_score_columns(picture)
+    log("game over after %.0f s; the new high score spans columns %d to %d" % ((time.monotonic() - started,) +
+                                                                             after_game))
+    # The storage write may lag the title by a moment; a player reloading at once is the hard case.
+    page.browser.pump(1)
+    page.browser.reload()
+    _, picture = page.await_title()
+    reloaded = page.high_score_columns(picture)
+    log("after a reload the high score spans columns %s" % (reloaded,))
+    if reloaded is None or abs(reloaded[0] - after_game[0]) > 2 or abs(reloaded[1] - after_game[1]) > 2:
+        raise TestFailure("the high score after the reload (columns %s) is not the one before (%s)"
+                          % (reloaded, after_game))
+
+
+def case_pad(page):
+    colours, _ = page.await_title()
+    page.browser.evaluate("window.__quorixPad.connect()")
+    page.browser.pump(0.5)
+    page.browser.pad_button(PAD_START)
+    page.await_game(colours)
+    page.browser.pad_button(PAD_BACK)
+    page.await_title(15)
+
+
+def case_audio(page):
+    """Audio waits, suspended, for the player's first input, then runs."""
+    page.await_title()
+    states = page.browser.evaluate("window.__quorixAudio.map(c => c.state)")
+    log("audio contexts before any input: %s" % states)
+    if not states:
+        raise TestFailure("the page made no AudioContext")
+    if "running" in states:
+        raise TestFailure("audio runs before any input: the browser's autoplay rule is not in force")
+    # Fire on the title: a key that starts nothing.
+    page.browser.key("Delete")
+    running = page.browser.wait_for("window.__quorixAudio.some(c => c.state === 'running')", 5)
+    if not running:
+        raise TestFailure("audio still %s after the first key" %
+                          page.browser.evaluate("window.__quorixAudio.map(c => c.state)"))
+    before = page.browser.evaluate("Math.max(...window.__quorixAudio.map(c => c.currentTime))")
+    page.browser.pump(1)
+    after = page.browser.evaluate("Math.max(...window.__quorixAudio.map(c => c.currentTime))")
+    log("audio running after the first key; its clock went from %.2f s to %.2f s in 1 s" % (before, after))
+    if after - before < 0.5:
+        raise TestFailure("the audio clock stands still (%.2f s to %.2f s)" % (before, after))
+
+
+# Each case and its time bound in seconds (the whole run, browser start included).
+CASES = {"title": (case_title, 90), "play": (case_play, 120), "highscore": (case_highscore, 480),
+         "pad": (case_pad, 120), "audio": (case_audio, 90)}
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
+        print(__doc__, file=sys.stderr)
+        return 2
+    site, case = sys.argv[1], sys.argv[2]
+    if not os.path.isfile(os.path.join(site, "index.html")):
+        print("FAIL: no index.html in %s (build the site with scripts/web.sh)" % site)
+        return 1
+    run, bound = CASES[case]
+    devtools.stop_on_signals(bound)
+    started = time.monotonic()
+    server = devtools.SiteServer(site)
+    try:
+        with devtools.Browser(VIEW_WIDTH, VIEW_HEIGHT) as browser:
+            page = Page(browser, server.url + "index.html")
+            try:
+                run(page)
+                page.check_console()
+            except TestFailure:
+                for line in browser.console_lines()[-20:]:
+                    log("console: %s" % line)
+                raise
+    except TestFailure as failure:
+        print("FAIL (%s, %.1f s): %s" % (case, time.monotonic() - started, failure))
+        return 1
+    finally:
+        server.close()
+    print("PASS (%s, %.1f s)" % (case, time.monotonic() - started))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
