@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs shellcheck (Debian's package) on every shell script of the checkout:
-# scripts/ (and its lib/), tests/, fuzz/, tools/ and debian/tests. A script is
+# scripts/ (and its lib/), tests/, fuzz/, bench/, tools/ and debian/tests. A script is
 # a file named *.sh or one whose first line starts a POSIX shell or bash.
 # Files come from git when the tree is a checkout, else from the folders.
 # Exits 77 (skipped) where shellcheck is not installed.
@@ -9,7 +9,7 @@ set -euo pipefail
 source_dir=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 cd "$source_dir"
 command -v shellcheck >/dev/null || { echo "SKIP: shellcheck is not installed"; exit 77; }
-folders=(scripts tests fuzz tools debian/tests)
+folders=(scripts tests fuzz bench tools debian/tests)
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t candidates < <(git ls-files --cached --others --exclude-standard -- "${folders[@]}")
 else
