@@ -4,6 +4,7 @@
 #   house_signals             INT, TERM and HUP end the script (its EXIT trap cleans up)
 #   bounded SECONDS CMD...    CMD with a time bound; TERM, a grace period, then KILL
 #   house_stop PID...         TERM to each process's group, the grace period, then KILL
+#   house_await_exit PID SECONDS  waits up to SECONDS for PID to end
 #   house_mirror              the Debian archive this machine installs from
 #   house_version DIR         the version debian/changelog of the source tree DIR names
 #   house_lintian_verdict F   lintian's report F: no error and no warning may remain
@@ -68,6 +69,17 @@ house_stop() {
     done
     for stop_pid in "$@"; do
         kill -KILL -- "-$stop_pid" 2>/dev/null || kill -KILL "$stop_pid" 2>/dev/null || true
+    done
+}
+
+# house_await_exit PID SECONDS: waits up to SECONDS for the process PID to
+# end; fails when it still runs then.
+house_await_exit() {
+    await_ticks=$(($2 * 10))
+    while kill -0 "$1" 2>/dev/null; do
+        [ "$await_ticks" -gt 0 ] || return 1
+        sleep 0.1
+        await_ticks=$((await_ticks - 1))
     done
 }
 

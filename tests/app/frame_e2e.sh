@@ -39,11 +39,7 @@ start_window() {
 # Waits for the game to end and checks its exit status.
 expect_exit() {
   local want=$1 status
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "still running 10 s after the request"; }
+  house_await_exit "$pid" 10 || { house_stop "$pid"; fail "still running 10 s after the request"; }
   wait "$pid"; status=$?
   [ -s err.txt ] && grep -q -E 'Sanitizer|runtime error' err.txt && { cat err.txt; fail "sanitizer report"; }
   [ "$status" = "$want" ] || fail "exit status $status, expected $want"

@@ -18,7 +18,7 @@ set -u
 . "$(dirname "$0")/../../scripts/lib/house.sh"
 wine=$1 zip=$(realpath -m "$2") source=$3 case=$4
 work=$(mktemp -d)
-trap 'house_wine_stop; rm -rf "$work"' EXIT
+trap '[ -z "${pid:-}" ] || house_stop "$pid"; house_wine_stop; rm -rf "$work"' EXIT
 house_signals
 
 fail() { echo "FAIL ($case): $*"; [ -f "$work/out.txt" ] && { echo "--- output:"; cat "$work/out.txt"; }; exit 1; }
@@ -80,12 +80,8 @@ await_title() {
 
 wait_exit() {
   local status
-  for _ in $(seq 1 150); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "still running 15 s after Escape"; }
-  wait "$pid"; status=$?
+  house_await_exit "$pid" 15 || { house_stop "$pid"; fail "still running 15 s after Escape"; }
+  wait "$pid"; status=$?; pid=""
   [ "$status" = 0 ] || fail "exit status $status after Escape on the title, expected 0"
 }
 

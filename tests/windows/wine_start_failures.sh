@@ -15,7 +15,7 @@ set -u
 . "$(dirname "$0")/../../scripts/lib/house.sh"
 wine=$1 zip=$2 case=$3
 work=$(mktemp -d)
-trap 'house_wine_stop; rm -rf "$work"' EXIT
+trap '[ -z "${pid:-}" ] || house_stop "$pid"; house_wine_stop; rm -rf "$work"' EXIT
 house_signals
 fail() { echo "FAIL ($case): $*"; exit 1; }
 
@@ -57,8 +57,7 @@ case $case in
     [ "$dark" -gt 3000 ] || fail "the message box shows no text" # its icon and button alone give about 1000
     kill -0 "$pid" 2>/dev/null || fail "the program did not wait for the message box's OK"
     xdotool key --window "$box" Return
-    for _ in $(seq 1 60); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
-    kill -0 "$pid" 2>/dev/null && fail "still running 15 s after OK"
+    house_await_exit "$pid" 15 || fail "still running 15 s after OK"
     wait "$pid"; status=$?; pid=""
     [ "$status" = 1 ] || fail "exit status $status after OK, expected 1"
     ;;
