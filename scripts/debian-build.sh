@@ -30,7 +30,9 @@
 #   -t SECONDS      bound for the package build (default 3600)
 #
 # Without -c the build runs here, as whoever runs the script (root is not
-# needed: the package declares Rules-Requires-Root: no). A TERM or INT stops
+# needed: the package declares Rules-Requires-Root: no); the test command
+# builds so, on the machine it has just set up, where sbuild would first spend
+# minutes making a root. A TERM or INT stops
 # the build and everything it started (TERM, a grace period, then KILL).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
