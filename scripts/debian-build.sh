@@ -23,7 +23,8 @@
 #                   root too.
 #   -a              with -c: then autopkgtest runs the tests in debian/tests
 #                   against the built package in a fresh copy of that root
-#                   (autopkgtest's unshare server)
+#                   (autopkgtest's unshare server; the tarball's path holds
+#                   no space)
 #   -r TARBALL      with -c: the root, a tarball mmdebstrap makes when it is
 #                   missing (default: sbuild's own place,
 #                   ~/.cache/sbuild/RELEASE-ARCH.tar.zst, kept for later builds)
@@ -173,8 +174,9 @@ else
     sbuild_args+=(--no-run-lintian)
 fi
 if [ "$autopkgtest" = 1 ]; then
-    sbuild_args+=(--run-autopkgtest --autopkgtest-virt-server=unshare
-        "--autopkgtest-virt-server-opts=--tarball $tarball" --autopkgtest-root-args=)
+    # autopkgtest's unshare server runs as this user (no sudo) in a fresh
+    # copy of the same root.
+    sbuild_args+=(--run-autopkgtest "--autopkgtest-opts=-- unshare --tarball $tarball" --autopkgtest-root-args=)
 else
     sbuild_args+=(--no-run-autopkgtest)
 fi
@@ -192,10 +194,16 @@ if [ "$lintian" = 1 ]; then
     cat "$out/lintian.txt"
 fi
 if [ "$autopkgtest" = 1 ]; then
-    sed -n '/^| Autopkgtest/,$p' "$out/build.log" >"$out/autopkgtest.log"
-    grep -E '^(play|version-and-player-folder) +(PASS|FAIL|SKIP)' "$out/autopkgtest.log" || true
+    # sbuild's status does not count autopkgtest's verdict: its summary does.
+    sed -n '/^autopkgtest \[/,$p' "$out/build.log" >"$out/autopkgtest.log"
+    grep -E '^[a-z-]+ +(PASS|FAIL|SKIP|FLAKY)' "$out/autopkgtest.log" || true
+    verdict=$(sed -n 's/^Autopkgtest: //p' "$out/build.log")
 fi
 [ "$status" = 0 ] || { tail -n 60 "$out/build.log" >&2; echo "sbuild failed (status $status, log: $out/build.log)" >&2; exit 1; }
 check_outputs
 [ "$lintian" = 0 ] || house_lintian_verdict "$out/lintian.txt"
+if [ "$autopkgtest" = 1 ]; then
+    [ "$verdict" = pass ] || { echo "autopkgtest: ${verdict:-no verdict} (log: $out/autopkgtest.log)" >&2; exit 1; }
+    echo "autopkgtest: every test passed"
+fi
 echo "=== built ($(date +%T)): $(cd "$out" && echo ./*.deb ./*.dsc)"
