@@ -175,8 +175,9 @@ else
 fi
 if [ "$autopkgtest" = 1 ]; then
     # autopkgtest's unshare server runs as this user (no sudo) in a fresh
-    # copy of the same root.
-    sbuild_args+=(--run-autopkgtest "--autopkgtest-opts=-- unshare --tarball $tarball" --autopkgtest-root-args=)
+    # copy of the same root; -U first updates its package lists, which the
+    # root is made without.
+    sbuild_args+=(--run-autopkgtest "--autopkgtest-opts=-U -- unshare --tarball $tarball" --autopkgtest-root-args=)
 else
     sbuild_args+=(--no-run-autopkgtest)
 fi
