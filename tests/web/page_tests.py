@@ -17,8 +17,10 @@ from devtools import TestFailure  # noqa: E402
 
 # The page's viewport: the canvas keeps the playfield's 4:3 inside it.
 VIEW_WIDTH, VIEW_HEIGHT = 960, 800
-# The game draws an 800 x 600 playfield; its coordinates are scaled to the canvas.
+# The game draws an 800 x 600 playfield, as in the native tests (the page hands
+# the options after '?' to the game); its coordinates are scaled to the canvas.
 FIELD_WIDTH, FIELD_HEIGHT = 800, 600
+PAGE = "index.html?-w800x600"
 # Standard-mapping buttons.
 PAD_BACK, PAD_START = 8, 9
 
@@ -58,6 +60,8 @@ class Page:
         return self.canvas[2] * self.canvas[3] / (FIELD_WIDTH * FIELD_HEIGHT)
 
     def shot(self):
+        """A screenshot, with the canvas located again: the page may resize it at any time."""
+        self.locate_canvas()
         return self.browser.screenshot()
 
     # --- what a screenshot shows ---
@@ -76,12 +80,23 @@ class Page:
         """Green ship pixels around the first ship's start point (600, 300)."""
         return picture.count(lambda r, g, b: g > 120 and g > r + 60, self.box(570, 270, 630, 330))
 
-    def high_score_columns(self, picture):
-        """Leftmost and rightmost canvas column of the reddish high-score digits above the bottom edge."""
+    def reddish_columns(self, picture):
+        """Canvas columns with a pixel of the high score's red (1.0, 0.4, 0.4) in the strip
+        above the bottom edge: red at least twice green and blue, which holds when the
+        page scales the canvas and dims the thin lines."""
         left, top, right, bottom = (int(v) for v in self.box(0, FIELD_HEIGHT - 60, FIELD_WIDTH, FIELD_HEIGHT))
-        columns = [x for x in range(left, right)
-                   if picture.count(lambda r, g, b: r > 60 and r > g + 40 and r > b + 40, (x, top, x + 1, bottom))]
-        return (columns[0], columns[-1]) if columns else None
+        return {x for x in range(left, right)
+                if picture.count(lambda r, g, b: r > 30 and r >= 2 * max(g, b), (x, top, x + 1, bottom))}
+
+    def high_score_columns(self, picture):
+        """First and last column of the high-score digits, or None. The columns must be
+        reddish in this screenshot and in two more a moment later: the digits stand
+        still, an enemy of the demonstration flying through the strip does not."""
+        columns = self.reddish_columns(picture)
+        for _ in range(2):
+            self.browser.pump(0.3)
+            columns &= self.reddish_columns(self.shot())
+        return (min(columns), max(columns)) if columns else None
 
     # --- waiting for a state ---
 
@@ -99,17 +114,18 @@ class Page:
     def await_title(self, seconds=30):
         """Waits for the title in colour (as many strongly coloured pixels as the
         native title shows, scaled to the canvas); returns the count."""
-        self.locate_canvas()
-        wanted = 5000 * self.area_scale()
-        found = [0]
+        found = [0, 0]
 
         def shown(picture):
-            found[0] = self.coloured(picture)
-            return found[0] > wanted
+            found[0], found[1] = self.coloured(picture), 5000 * self.area_scale()
+            return found[0] > found[1]
 
-        picture = self.await_state(shown, seconds, "the title is not shown in colour (%d strongly coloured"
-                                   " pixels, more than %d wanted)" % (found[0], wanted))
-        log("title: %d strongly coloured pixels (more than %d wanted)" % (found[0], wanted))
+        try:
+            picture = self.await_state(shown, seconds, "")
+        except TestFailure:
+            raise TestFailure("the title is not shown in colour (%d strongly coloured pixels, more than %d wanted)"
+                              % tuple(found))
+        log("title: %d strongly coloured pixels (more than %d wanted)" % tuple(found))
         return found[0], picture
 
     def await_game(self, title_colours, seconds=15):
@@ -166,7 +182,7 @@ def case_highscore(page):
         return columns is not None and page.coloured(picture) > colours / 2 and \
             columns[1] - columns[0] > zero[1] - zero[0] + wider
 
-    picture = page.await_state(new_score, 300, "no new high score under the title within 300 s of the game's start")
+    picture = page.await_state(new_score, 420, "no new high score under the title within 420 s of the game's start")
     after_game = page.high_score_columns(picture)
     log("game over after %.0f s; the new high score spans columns %d to %d" % ((time.monotonic() - started,) +
                                                                              after_game))
@@ -184,7 +200,12 @@ def case_highscore(page):
 def case_pad(page):
     colours, _ = page.await_title()
     page.browser.evaluate("window.__quorixPad.connect()")
-    page.browser.pump(0.5)
+    # The game looks for new pads twice a second and names what it opened.
+    deadline = time.monotonic() + 5
+    while not any(line.startswith("Gamepad 1 ") for line in page.browser.console_lines()):
+        if time.monotonic() > deadline:
+            raise TestFailure("the game did not open the pad (no \"Gamepad 1 ...\" line in 5 s)")
+        page.browser.pump(0.2)
     page.browser.pad_button(PAD_START)
     page.await_game(colours)
     page.browser.pad_button(PAD_BACK)
@@ -215,7 +236,7 @@ def case_audio(page):
 
 
 # Each case and its time bound in seconds (the whole run, browser start included).
-CASES = {"title": (case_title, 90), "play": (case_play, 120), "highscore": (case_highscore, 480),
+CASES = {"title": (case_title, 90), "play": (case_play, 120), "highscore": (case_highscore, 540),
          "pad": (case_pad, 120), "audio": (case_audio, 90)}
 
 
@@ -233,7 +254,7 @@ def main():
     server = devtools.SiteServer(site)
     try:
         with devtools.Browser(VIEW_WIDTH, VIEW_HEIGHT) as browser:
-            page = Page(browser, server.url + "index.html")
+            page = Page(browser, server.url + PAGE)
             try:
                 run(page)
                 page.check_console()
