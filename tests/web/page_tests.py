@@ -153,6 +153,11 @@ def case_title(page):
     page.await_title()
     title = page.browser.evaluate("document.title")
     log("page title: %r" % title)
+    if title != "QUORIX":
+        raise TestFailure("the page's title is %r, not 'QUORIX'" % title)
+    failure = page.browser.evaluate("document.body.className === 'failed' && document.getElementById('message').textContent")
+    if failure:
+        raise TestFailure("the page shows a failure: %s" % failure)
 
 
 def case_play(page):
