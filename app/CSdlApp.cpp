@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/ProgramStart.h"
 #include "support/CStringTool.h"
 
 static const int sFramePeriodMs = 20;
@@ -260,7 +261,6 @@ bool CSdlApp::GetVideoModes(int* w, int* h, int index)
 bool CSdlApp::InitScreen()
 {
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
-    const int bits = info != nullptr && info->vfmt != nullptr ? info->vfmt->BitsPerPixel : 0;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     if (mFullScreen)
@@ -271,6 +271,8 @@ bool CSdlApp::InitScreen()
         {
             mWidth = w;
             mHeight = h;
+            // NOTE: read here only: the browser's SDL leaves the pixel format unset, and has no full screen.
+            const int bits = info != nullptr && info->vfmt != nullptr ? info->vfmt->BitsPerPixel : 0;
             std::cout << "Setting Mode to " << w << "x" << h << " Bits:" << bits << std::endl;
         }
         else if (mWidth <= 0 || mHeight <= 0)
@@ -304,8 +306,7 @@ bool CSdlApp::InitScreen()
 
 void CSdlApp::MainLoop()
 {
-    for (;;)
-        PacedPass();
+    RunMainLoop(*this);
 }
 
 int CSdlApp::RemainingDelay(Uint32 t0, Uint32 now)
@@ -341,7 +342,7 @@ void CSdlApp::EventLoop()
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_ESCAPE)
             {
-                if (!ParseKeys(SDLK_ESCAPE, true))
+                if (!ParseKeys(SDLK_ESCAPE, true) && ProgramCanQuit())
                     Quit();
             }
             else
@@ -377,7 +378,9 @@ void CSdlApp::EventLoop()
             ParseActive(event.active);
             break;
         case SDL_QUIT:
-            Quit();
+            if (ProgramCanQuit())
+                Quit();
+            break;
         default:
             break;
         }

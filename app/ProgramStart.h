@@ -1,5 +1,7 @@
 #pragma once
 
+class CSdlApp;
+
 // Readies the process before SDL starts, as its platform needs it: where the
 // game's texts go, the working folder its data is read from, and the player's
 // folder its files are written to (support/PlayerFolder.h). On Linux the
@@ -7,6 +9,16 @@
 // working directory). On Windows the texts go to the standard output the
 // program inherited or the console it was started from (UTF-8), the working
 // folder becomes the program's own, the process is made DPI-aware, and
-// %APPDATA%\QUORIX is made. false, after printing the reason, when the game
-// cannot run.
+// %APPDATA%\QUORIX is made. In the browser the page has loaded the player's
+// folder from the browser's storage. false, after printing the reason, when
+// the game cannot run.
 bool PrepareProgram();
+
+// Runs the game's passes for the rest of the program's life: natively one
+// paced pass after another; in the browser one pass per display frame that
+// completes 20 ms, driven by the browser (this call never returns either way).
+[[noreturn]] void RunMainLoop(CSdlApp& app);
+
+// Whether the program may end itself (Escape on the title, the window closed);
+// a page cannot close itself.
+bool ProgramCanQuit();

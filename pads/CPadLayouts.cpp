@@ -66,12 +66,21 @@ const SPadLayout sPlayStationWindows = {"PlayStation layout", "fire=1+5,thrust=2
 const SPadLayout sNintendoWindows = {"Nintendo layout", "fire=0+5,thrust=1+7,reverse=2+6,left=none,right=none,"
                                                         "start=9,back=8,stickx=0,sticky=1,hat=0"};
 
+// The browser's standard mapping (the Gamepad API's "standard" layout, which
+// browsers give every pad they know): south 0, east 1, west 2, north 3, left
+// and right shoulders 4 and 5, triggers 6 and 7, back/select 8, start 9, stick
+// clicks 10 and 11, d-pad up 12, down 13, left 14, right 15, home 16; axes left
+// X 0, left Y 1, right X 2, right Y 3; no hat.
+const SPadLayout sBrowserStandard = {"standard layout", "fire=0+5,thrust=1+7+12,reverse=2+6+13,left=14,right=15,"
+                                                         "start=9,back=8,stickx=0,sticky=1,hat=none"};
+
 enum EPathMask
 {
     EPATHMASK_CLASSIC = 1 << EPADPATH_CLASSIC,
     EPATHMASK_COMPAT = 1 << EPADPATH_COMPAT,
     EPATHMASK_CONTROLLER = 1 << EPADPATH_CONTROLLER,
     EPATHMASK_WINDOWS = 1 << EPADPATH_WINDOWS,
+    EPATHMASK_BROWSER = 1 << EPADPATH_BROWSER,
     EPATHMASK_KERNEL = EPATHMASK_CLASSIC | EPATHMASK_COMPAT
 };
 
@@ -141,6 +150,9 @@ const SLayoutRow sRows[] = {
     {EPATHMASK_WINDOWS, "wireless gamepad", -1, -1, -1, -1, &sNintendoWindows},
     // An XInput pad under another name: ten buttons and a point of view.
     {EPATHMASK_WINDOWS, "", 10, 10, -1, 1, &sXbox},
+
+    // The browser numbers every pad it knows the one standard way.
+    {EPATHMASK_BROWSER, "", -1, -1, -1, -1, &sBrowserStandard},
 };
 
 std::string sLowerCase(const std::string& text)
@@ -192,6 +204,8 @@ EPadPath CPadLayouts::PathOf(const SDL_version& linked, bool windows, const char
 
 EPadPath CPadLayouts::CurrentPath()
 {
+    if (PlatformIsBrowser())
+        return EPADPATH_BROWSER;
     const SDL_version* linked = SDL_Linked_Version();
     SDL_version version = {1, 2, 0};
     if (linked != nullptr)

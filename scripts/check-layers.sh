@@ -35,9 +35,9 @@ while read -r _ place _; do
 done <<<"$rows"
 files=()
 for folder in "${folders[@]}"; do
-  # A layer's platform-specific sources (posix/, windows/) belong to it too.
+  # A layer's platform-specific sources (posix/, windows/, web/) belong to it too.
   for file in "$folder"/*.cpp "$folder"/*.h "$folder"/posix/*.cpp "$folder"/posix/*.h \
-              "$folder"/windows/*.cpp "$folder"/windows/*.h; do
+              "$folder"/windows/*.cpp "$folder"/windows/*.h "$folder"/web/*.cpp "$folder"/web/*.h; do
     [ -f "$file" ] && files+=("$file")
   done
 done

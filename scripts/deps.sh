@@ -4,6 +4,7 @@
 #   scripts/deps.sh play   - what building and running the game needs
 #   scripts/deps.sh test   - everything the test command needs (the Windows build and Wine too)
 #   scripts/deps.sh windows - what cross-building the Windows release needs
+#   scripts/deps.sh web     - what building the web release needs
 set -euo pipefail
 kind=${1:-test}
 
@@ -15,6 +16,7 @@ test_packages=("${play_packages[@]}"
   desktop-file-utils appstream man-db dpkg-dev file lintian)
 windows_packages=(cmake make dpkg-dev g++-mingw-w64-x86-64-posix)
 test_packages+=("${windows_packages[@]}" wine64)
+web_packages=(cmake make dpkg-dev emscripten)
 
 # The Debian package build (debian/ with nocheck) in the test command.
 test_packages+=(debhelper)
@@ -26,7 +28,8 @@ case $kind in
   play) wanted=("${play_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
-  *) echo "usage: $0 play|test|windows" >&2; exit 2 ;;
+  web) wanted=("${web_packages[@]}") ;;
+  *) echo "usage: $0 play|test|windows|web" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -6,6 +6,7 @@
 #   build-tsan/  ThreadSanitizer: the tests labelled tsan (the audio callback thread)
 #   build-fuzz/  clang + libFuzzer: each fuzz target for a bounded time
 #   build-windows/ the Windows release (scripts/windows.sh) and its tests under Wine
+#   build-web/   the web release (scripts/web.sh): its site, which the plain tests labelled web open
 # Starts its own Xvfb when there is no display. Ends with ctest's summary.
 #   QUORIX_FUZZ_SECONDS (default 20) bounds each fuzz run; QUORIX_JOBS the parallelism.
 set -uo pipefail
@@ -79,6 +80,13 @@ if QUORIX_JOBS=$jobs "$root/scripts/windows.sh" >"$root/build-windows/windows.lo
 else
   tail -n 40 "$root/build-windows/windows.log"
   failed+=("windows build")
+fi
+
+step "Web build (emscripten)"
+mkdir -p "$root/build-web"
+if ! QUORIX_JOBS=$jobs "$root/scripts/web.sh" >"$root/build-web/web.log" 2>&1; then
+  tail -n 40 "$root/build-web/web.log"
+  failed+=("web build")
 fi
 
 step "plain tests"

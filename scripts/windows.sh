@@ -38,64 +38,8 @@ declare -A pinned=(
 )
 export QUORIX_WINDOWS_PREFIX=$prefix
 
-log() { echo "--- $*" >&2; }
-
-# The mirror the machine already uses (its sources are never changed).
-mirror() {
-  local uri
-  uri=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n1)
-  [ -n "$uri" ] || uri=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null)
-  echo "${uri:-http://deb.debian.org/debian}"
-}
-
-apt_options() {
-  echo -o "Dir::Etc::SourceList=$cache/apt/sources.list" -o "Dir::Etc::SourceParts=$cache/apt/parts" \
-    -o "Dir::State::Lists=$cache/apt/lists" -o "Dir::Cache=$cache/apt/cache" -o Debug::NoLocking=1 \
-    -o APT::Sandbox::User=root
-}
-
-# dsc_of <package>: the .dsc file of the pinned version (epoch dropped, as in file names).
-dsc_of() { echo "$cache/sources/${1}_${pinned[$1]#*:}.dsc"; }
-
-fetch() {
-  local missing=() package
-  for package in "${!pinned[@]}"; do
-    [ -f "$(dsc_of "$package")" ] || missing+=("$package=${pinned[$package]}")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  log "downloading Debian sources: ${missing[*]}"
-  mkdir -p "$cache/apt/parts" "$cache/apt/lists/partial" "$cache/apt/cache/archives/partial" "$cache/sources"
-  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $(mirror) $suite main" >"$cache/apt/sources.list"
-  # shellcheck disable=SC2046
-  apt-get $(apt_options) update -qq
-  # shellcheck disable=SC2046
-  (cd "$cache/sources" && apt-get $(apt_options) source --download-only -qq "${missing[@]}")
-  for package in "${!pinned[@]}"; do
-    [ -f "$(dsc_of "$package")" ] || { echo "source of $package ${pinned[$package]} not downloaded" >&2; exit 1; }
-  done
-}
-
-# unpack <package>: a fresh tree of the pinned source (Debian's patches applied); prints its path.
-unpack() {
-  local tree=$cache/work/$1
-  rm -rf "$tree"
-  mkdir -p "$cache/work"
-  dpkg-source --no-check -x "$(dsc_of "$1")" "$tree" >/dev/null
-  echo "$tree"
-}
-
-# keep_licence <name> <file>: the licence text the release ships for a library.
-keep_licence() {
-  mkdir -p "$prefix/share/quorix-licenses"
-  cp "$2" "$prefix/share/quorix-licenses/$1.txt"
-}
-
-# stamp_ok <package> [<licence name>]: built from the pinned version (and its licence kept).
-stamp_ok() {
-  [ "$(cat "$prefix/.stamp-$1" 2>/dev/null)" = "${pinned[$1]}" ] &&
-    { [ -z "${2:-}" ] || [ -f "$prefix/share/quorix-licenses/$2.txt" ]; }
-}
-stamp() { echo "${pinned[$1]}" >"$prefix/.stamp-$1"; }
+# shellcheck source=scripts/lib/debian-sources.sh
+source "$root/scripts/lib/debian-sources.sh"
 
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 

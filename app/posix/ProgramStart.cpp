@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/CSdlApp.h"
 #include "support/PlayerFolder.h"
 
 bool PrepareProgram()
@@ -12,4 +13,15 @@ bool PrepareProgram()
         return true;
     std::cout << "quorix: " << why << std::endl;
     return false;
+}
+
+void RunMainLoop(CSdlApp& app)
+{
+    for (;;)
+        app.PacedPass();
+}
+
+bool ProgramCanQuit()
+{
+    return true;
 }

@@ -8,6 +8,7 @@
 #include <streambuf>
 #include <string>
 
+#include "app/CSdlApp.h"
 #include "support/GlobalDebug.h"
 #include "support/PlayerFolder.h"
 #include "support/windows/WideText.h"
@@ -138,4 +139,15 @@ bool PrepareProgram()
         return true;
     std::cout << "quorix: " << why << std::endl;
     return false;
+}
+
+void RunMainLoop(CSdlApp& app)
+{
+    for (;;)
+        app.PacedPass();
+}
+
+bool ProgramCanQuit()
+{
+    return true;
 }

@@ -4,3 +4,8 @@ bool CPadLayouts::PlatformIsWindows()
 {
     return false;
 }
+
+bool CPadLayouts::PlatformIsBrowser()
+{
+    return false;
+}

@@ -4,3 +4,8 @@ bool CPadLayouts::PlatformIsWindows()
 {
     return true;
 }
+
+bool CPadLayouts::PlatformIsBrowser()
+{
+    return false;
+}

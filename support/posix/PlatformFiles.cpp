@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/posix/KeepFiles.h"
+
 // File names are bytes here: UTF-8 passes through unchanged.
 
 std::FILE* OpenFileUtf8(const char* name, const char* mode)
@@ -64,5 +66,7 @@ bool ReplaceFileContent(const char* name, const std::string& content)
     ok = ok && std::rename(temp.c_str(), name) == 0;
     if (!ok)
         unlink(temp.c_str());
+    else
+        KeepWrittenFiles();
     return ok;
 }

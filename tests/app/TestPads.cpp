@@ -400,6 +400,7 @@ const char* const sControllerNumbers = "0+10 1+11 2+12 13 14 6 4 none";
 const char* const sNintendoControllerNumbers = "1+10 0+11 3+12 13 14 6 4 none";
 const char* const sPlayStationWindowsNumbers = "1+5 2+7 0+6 none none 9 8 0";
 const char* const sNintendoWindowsNumbers = "0+5 1+7 2+6 none none 9 8 0";
+const char* const sBrowserNumbers = "0+5 1+7+12 2+6+13 14 15 9 8 none";
 
 TEST(PadLayouts, PathNameAndCountsChooseTheLayout)
 {
@@ -449,6 +450,11 @@ TEST(PadLayouts, PathNameAndCountsChooseTheLayout)
         {EPADPATH_WINDOWS, "Wireless Gamepad", 14, 4, 1, "Nintendo layout", sNintendoWindowsNumbers},
         {EPADPATH_WINDOWS, "Microsoft PC-joystick driver", 10, 5, 1, "Xbox layout", sXboxNumbers},
         {EPADPATH_WINDOWS, "Microsoft PC-joystick driver", 4, 2, 0, "default layout", sXboxNumbers},
+        // The browser's standard mapping: one order for every pad it knows, whatever its name.
+        {EPADPATH_BROWSER, "Xbox 360 Controller (XInput STANDARD GAMEPAD)", 17, 4, 0, "standard layout",
+         sBrowserNumbers},
+        {EPADPATH_BROWSER, "054c-0ce6-DualSense Wireless Controller", 17, 4, 0, "standard layout", sBrowserNumbers},
+        {EPADPATH_BROWSER, "Nintendo Switch Pro Controller", 16, 4, 0, "standard layout", sBrowserNumbers},
         // A name means nothing on a path whose rows do not list it.
         {EPADPATH_WINDOWS, "Nintendo Switch Pro Controller", 20, 6, 0, "Nintendo layout", sNintendoWindowsNumbers},
         {EPADPATH_CLASSIC, "Wireless Gamepad", 14, 6, 1, "default layout", sXboxNumbers},

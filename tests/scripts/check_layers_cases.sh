@@ -68,6 +68,9 @@ check_case "a platform source of support includes the frame" 1 \
 check_case "a posix source reaches the game by a relative path" 1 \
   'support/posix/CPlanted.cpp:1: support (support/) must not include "../../game/CSdlQuorix.h": game (game/) is not beneath it' \
   support/posix/CPlanted.cpp '1i #include "../../game/CSdlQuorix.h"'
+check_case "a web source of sound includes the game" 1 \
+  'sound/web/CPlanted.cpp:1: sound (sound/) must not include "game/CSdlQuorix.h": game (game/) is not beneath it' \
+  sound/web/CPlanted.cpp '1i #include "game/CSdlQuorix.h"'
 
 # Downwards, however far, passes; so does the program entry on the game.
 check_case "units include support two layers down" 0 "" \

@@ -1,0 +1,104 @@
+#include "app/ProgramStart.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CSdlApp.h"
+#include "support/PlayerFolder.h"
+
+namespace
+{
+
+const double sPassPeriodMs = 20.0;
+// How often the pads are counted again: a browser shows a pad only after a press on it.
+const int sPadCheckPasses = 25;
+
+struct SBrowserLoop
+{
+    CSdlApp* mApp = nullptr;
+    double mLast = 0.0;
+    double mOwed = 0.0;
+    int mPasses = 0;
+    int mPadsSeen = 0;
+};
+
+SBrowserLoop sLoop;
+
+// The page's hooks (quorix-pre.js): counts the pass and answers 1 when the page
+// asks for this pass's frame.
+EM_JS(int, sPassDone, (), { return Module.quorixPassDone ? Module.quorixPassDone() : 0; });
+// Whether the page holds the game (a test keeping its frame).
+EM_JS(int, sHeld, (), { return Module.quorixHeld ? (Module.quorixHeld() ? 1 : 0) : 0; });
+EM_JS(void, sKeepFrame, (int width, int height, const unsigned char* pixels), {
+    Module.quorixKeepFrame(width, height, HEAPU8.slice(pixels, pixels + width * height * 4));
+});
+
+// The frame just drawn, before the browser shows it, rows bottom first.
+void sHandOverFrame(const CSdlApp& app)
+{
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(app.mWidth) * app.mHeight * 4);
+    glReadPixels(0, 0, app.mWidth, app.mHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    sKeepFrame(app.mWidth, app.mHeight, pixels.data());
+}
+
+// One display frame: a pass when 20 ms are owed, at most one, and never more
+// owed than one pass after it (a stall or a hidden tab is not made up for).
+void sDisplayFrame(void* /*context*/)
+{
+    const double now = emscripten_get_now();
+    if (sLoop.mLast == 0.0)
+        sLoop.mOwed = sPassPeriodMs;
+    else
+        sLoop.mOwed += now - sLoop.mLast;
+    sLoop.mLast = now;
+    if (sLoop.mOwed < sPassPeriodMs || sHeld() != 0)
+        return;
+    sLoop.mOwed -= sPassPeriodMs;
+    if (sLoop.mOwed > sPassPeriodMs)
+        sLoop.mOwed = sPassPeriodMs;
+
+    CSdlApp& app = *sLoop.mApp;
+    if (++sLoop.mPasses % sPadCheckPasses == 0 && SDL_NumJoysticks() != sLoop.mPadsSeen)
+    {
+        sLoop.mPadsSeen = SDL_NumJoysticks();
+        app.OpenPads(nullptr);
+    }
+    app.EventLoop();
+    app.GameLoop();
+    if (sPassDone() != 0)
+        sHandOverFrame(app);
+}
+
+} // namespace
+
+bool PrepareProgram()
+{
+    // The page drew the line smoothing's part: an antialiased context (4 samples per pixel).
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+    std::string why;
+    if (MakeDefaultPlayerFolder(&why))
+        return true;
+    std::cout << "quorix: " << why << std::endl;
+    return false;
+}
+
+void RunMainLoop(CSdlApp& app)
+{
+    sLoop.mApp = &app;
+    sLoop.mPadsSeen = app.mPadCount;
+    std::cout << "QUORIX running" << std::endl;
+    // 0: on the browser's display frames; true: this call unwinds and never returns.
+    emscripten_set_main_loop_arg(sDisplayFrame, nullptr, 0, true);
+    __builtin_unreachable();
+}
+
+bool ProgramCanQuit()
+{
+    return false;
+}

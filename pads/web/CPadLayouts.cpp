@@ -1,0 +1,11 @@
+#include "pads/CPadLayouts.h"
+
+bool CPadLayouts::PlatformIsWindows()
+{
+    return false;
+}
+
+bool CPadLayouts::PlatformIsBrowser()
+{
+    return true;
+}

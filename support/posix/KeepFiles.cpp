@@ -1,0 +1,5 @@
+#include "support/posix/KeepFiles.h"
+
+void KeepWrittenFiles()
+{
+}
