@@ -81,17 +81,18 @@ class Page:
         return picture.count(lambda r, g, b: g > 120 and g > r + 60, self.box(570, 270, 630, 330))
 
     def reddish_columns(self, picture):
-        """Canvas columns with a pixel of the high score's red (1.0, 0.4, 0.4) in the strip
-        above the bottom edge: red at least twice green and blue, which holds when the
-        page scales the canvas and dims the thin lines."""
+        """Playfield columns (x from 0 to 799) with a pixel of the high score's red
+        (1.0, 0.4, 0.4) in the strip above the bottom edge: red at least twice green
+        and blue, which holds when the page scales the canvas and dims thin lines."""
         left, top, right, bottom = (int(v) for v in self.box(0, FIELD_HEIGHT - 60, FIELD_WIDTH, FIELD_HEIGHT))
-        return {x for x in range(left, right)
+        x0, width = self.canvas[0], self.canvas[2]
+        return {int((x - x0) * FIELD_WIDTH / width) for x in range(left, right)
                 if picture.count(lambda r, g, b: r > 30 and r >= 2 * max(g, b), (x, top, x + 1, bottom))}
 
     def high_score_columns(self, picture):
-        """First and last column of the high-score digits, or None. The columns must be
-        reddish in this screenshot and in two more a moment later: the digits stand
-        still, an enemy of the demonstration flying through the strip does not."""
+        """First and last playfield column of the high-score digits, or None. The
+        columns must be reddish in this screenshot and in two more a moment later:
+        the digits stand still, an enemy of the demonstration flying through does not."""
         columns = self.reddish_columns(picture)
         for _ in range(2):
             self.browser.pump(0.3)
@@ -175,12 +176,12 @@ def case_highscore(page):
     zero = page.high_score_columns(picture)
     if zero is None:
         raise TestFailure("no high score under the title")
-    log("high score 0 spans columns %d to %d" % zero)
+    log("high score 0 spans playfield columns %d to %d" % zero)
     page.browser.key("1")
     page.await_game(colours)
     started = time.monotonic()
     # The digits 32 units apart: a score of two digits or more is that much wider than the 0.
-    wider = 32 * page.canvas[2] / FIELD_WIDTH - 4
+    wider = 32 - 4
 
     def new_score(picture):
         columns = page.high_score_columns(picture)
@@ -189,15 +190,16 @@ def case_highscore(page):
 
     picture = page.await_state(new_score, 420, "no new high score under the title within 420 s of the game's start")
     after_game = page.high_score_columns(picture)
-    log("game over after %.0f s; the new high score spans columns %d to %d" % ((time.monotonic() - started,) +
+    log("game over after %.0f s; the new high score spans playfield columns %d to %d" % ((time.monotonic() - started,) +
                                                                              after_game))
-    # The storage write may lag the title by a moment; a player reloading at once is the hard case.
-    page.browser.pump(1)
+    # The page copies the player's folder into IndexedDB after the game wrote the score.
+    if not page.browser.wait_for("window.quorix.filesKept() > 0", 10):
+        raise TestFailure("the high score was not copied into the browser's storage within 10 s")
     page.browser.reload()
     _, picture = page.await_title()
     reloaded = page.high_score_columns(picture)
-    log("after a reload the high score spans columns %s" % (reloaded,))
-    if reloaded is None or abs(reloaded[0] - after_game[0]) > 2 or abs(reloaded[1] - after_game[1]) > 2:
+    log("after a reload the high score spans playfield columns %s" % (reloaded,))
+    if reloaded is None or abs(reloaded[0] - after_game[0]) > 3 or abs(reloaded[1] - after_game[1]) > 3:
         raise TestFailure("the high score after the reload (columns %s) is not the one before (%s)"
                           % (reloaded, after_game))
 
