@@ -3,8 +3,9 @@
 Chromium (tests/web/devtools.py) and played with keys and a pad in the browser's
 standard mapping; what it shows is read from screenshots.
   page_tests.py SITE CASE      SITE: the web build's site folder (index.html, ...)
-Cases: title, play, highscore, pad, audio. Every case also fails on an error in
-the page's console (console.error, an uncaught exception, a failed load)."""
+Cases: title, play (1 starts, Escape leaves, Escape on the title keeps the game),
+highscore, pad, audio. Every case also fails on an error in the page's console
+(console.error, an uncaught exception, a failed load)."""
 
 import colorsys
 import os
@@ -167,6 +168,13 @@ def case_play(page):
     page.await_game(colours)
     page.browser.key("Escape")
     page.await_title(15)
+    # A page cannot close itself: Escape on the title leaves the game running there.
+    before = page.browser.evaluate("window.quorix.passes()")
+    page.browser.key("Escape")
+    page.browser.pump(1)
+    page.await_title(5)
+    if page.browser.evaluate("window.quorix.passes()") <= before:
+        raise TestFailure("the game stopped after Escape on the title")
 
 
 def case_highscore(page):
@@ -180,6 +188,7 @@ def case_highscore(page):
     page.browser.key("1")
     page.await_game(colours)
     started = time.monotonic()
+    first_pass = page.browser.evaluate("window.quorix.passes()")
     # The digits 32 units apart: a score of two digits or more is that much wider than the 0.
     wider = 32 - 4
 
@@ -188,10 +197,14 @@ def case_highscore(page):
         return columns is not None and page.coloured(picture) > colours / 2 and \
             columns[1] - columns[0] > zero[1] - zero[0] + wider
 
-    picture = page.await_state(new_score, 420, "no new high score under the title within 420 s of the game's start")
+    try:
+        picture = page.await_state(new_score, 420, "")
+    except TestFailure:
+        raise TestFailure("no new high score under the title within 420 s (%d passes) of the game's start"
+                          % (page.browser.evaluate("window.quorix.passes()") - first_pass))
     after_game = page.high_score_columns(picture)
-    log("game over after %.0f s; the new high score spans playfield columns %d to %d" % ((time.monotonic() - started,) +
-                                                                             after_game))
+    log("game over after %.0f s (%d passes); the new high score spans playfield columns %d to %d"
+        % ((time.monotonic() - started, page.browser.evaluate("window.quorix.passes()") - first_pass) + after_game))
     # The page copies the player's folder into IndexedDB after the game wrote the score.
     if not page.browser.wait_for("window.quorix.filesKept() > 0", 10):
         raise TestFailure("the high score was not copied into the browser's storage within 10 s")
