@@ -26,6 +26,10 @@ PAGE = "index.html?-w800x600"
 PAD_BACK, PAD_START = 8, 9
 
 
+class PageFailed(TestFailure):
+    """The page shows its failure message in place of the game."""
+
+
 def log(text):
     print(text, flush=True)
 
@@ -62,6 +66,10 @@ class Page:
 
     def shot(self):
         """A screenshot, with the canvas located again: the page may resize it at any time."""
+        failure = self.browser.evaluate(
+            "document.body.className === 'failed' && document.getElementById('message').textContent")
+        if failure:
+            raise PageFailed("the page shows a failure: %s" % failure)
         self.locate_canvas()
         return self.browser.screenshot()
 
@@ -124,6 +132,8 @@ class Page:
 
         try:
             picture = self.await_state(shown, seconds, "")
+        except PageFailed:
+            raise
         except TestFailure:
             raise TestFailure("the title is not shown in colour (%d strongly coloured pixels, more than %d wanted)"
                               % tuple(found))
@@ -140,6 +150,8 @@ class Page:
 
         try:
             self.await_state(playing, seconds, "")
+        except PageFailed:
+            raise
         except TestFailure:
             raise TestFailure("no game: %d green ship pixels at the start point (more than 10 wanted), %d strongly"
                               " coloured pixels (fewer than %d wanted)" % (counts[0], counts[1], title_colours / 2))
@@ -157,9 +169,6 @@ def case_title(page):
     log("page title: %r" % title)
     if title != "QUORIX":
         raise TestFailure("the page's title is %r, not 'QUORIX'" % title)
-    failure = page.browser.evaluate("document.body.className === 'failed' && document.getElementById('message').textContent")
-    if failure:
-        raise TestFailure("the page shows a failure: %s" % failure)
 
 
 def case_play(page):
@@ -199,6 +208,8 @@ def case_highscore(page):
 
     try:
         picture = page.await_state(new_score, 420, "")
+    except PageFailed:
+        raise
     except TestFailure:
         raise TestFailure("no new high score under the title within 420 s (%d passes) of the game's start"
                           % (page.browser.evaluate("window.quorix.passes()") - first_pass))
