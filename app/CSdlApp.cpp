@@ -57,6 +57,10 @@ void CSdlApp::ParseMouseRel(int /*dx*/, int /*dy*/)
 {
 }
 
+void CSdlApp::ParseMouseButton(int /*button*/, bool /*down*/)
+{
+}
+
 void CSdlApp::SetResolution(int /*w*/, int /*h*/)
 {
 }
@@ -103,6 +107,8 @@ void CSdlApp::InitPads()
 void CSdlApp::OpenPads(const char* failure)
 {
     mPadCount = 0;
+    for (int& device : mPadInput.mDevices)
+        device = CPadInput::sNoDevice;
     if (failure != nullptr)
     {
         std::cout << "No gamepads: the joystick subsystem did not start: " << failure << std::endl;
@@ -113,23 +119,38 @@ void CSdlApp::OpenPads(const char* failure)
     const int listed = SDL_NumJoysticks();
     for (int i = 0; i < listed; ++i)
     {
-        const char* name = SDL_JoystickName(i);
-        std::cout << "Gamepad " << i + 1 << " (" << (name != nullptr ? name : "no name") << "): ";
         SDL_Joystick* joystick = SDL_JoystickOpen(i);
+        SPadFacts facts = {joystick != nullptr, nullptr, 0, 0, 0};
         if (joystick == nullptr)
-            std::cout << "cannot be opened: " << SDL_GetError() << std::endl;
-        else if (i < CPadInput::sPadCount)
-        {
-            std::ostringstream checks;
-            const SPadLayout& layout =
-                SetUpPad(i, path, name, SDL_JoystickNumButtons(joystick), SDL_JoystickNumAxes(joystick),
-                         SDL_JoystickNumHats(joystick), checks);
-            std::cout << "ship " << i + 1 << ", " << layout.mName << std::endl << checks.str() << std::flush;
-        }
+            facts.mError = SDL_GetError();
         else
-            std::cout << "not used" << std::endl;
-        mPadCount += SDL_JoystickOpened(i) ? 1 : 0;
+        {
+            facts.mButtons = SDL_JoystickNumButtons(joystick);
+            facts.mAxes = SDL_JoystickNumAxes(joystick);
+            facts.mHats = SDL_JoystickNumHats(joystick);
+        }
+        TakePad(i, SDL_JoystickName(i), facts, path);
     }
+}
+
+void CSdlApp::TakePad(int device, const char* name, const SPadFacts& facts, EPadPath path)
+{
+    std::cout << "Gamepad " << device + 1 << " (" << (name != nullptr ? name : "no name") << "): ";
+    if (!facts.mOpened)
+    {
+        std::cout << "cannot be opened: " << (facts.mError != nullptr ? facts.mError : "") << std::endl;
+        return;
+    }
+    const int pad = mPadCount++;
+    if (pad >= CPadInput::sPadCount)
+    {
+        std::cout << "not used" << std::endl;
+        return;
+    }
+    std::ostringstream checks;
+    const SPadLayout& layout = SetUpPad(pad, path, name, facts.mButtons, facts.mAxes, facts.mHats, checks);
+    mPadInput.mDevices[pad] = device;
+    std::cout << "ship " << pad + 1 << ", " << layout.mName << std::endl << checks.str() << std::flush;
 }
 
 const SPadLayout& CSdlApp::SetUpPad(int pad, EPadPath path, const char* name, int buttons, int axes, int hats,
@@ -160,6 +181,14 @@ void CSdlApp::ReleasePads()
         if (change.mKey < EPADKEY_FIRE)
             ParsePadKey(change.mPad, change.mKey, change.mDown);
     }
+}
+
+void CSdlApp::ReleasePadSteering()
+{
+    std::vector<SPadChange> changes;
+    mPadInput.ReleaseSteering(&changes);
+    for (const SPadChange& change : changes)
+        ParsePadKey(change.mPad, change.mKey, change.mDown);
 }
 
 void CSdlApp::ParseActive(const SDL_ActiveEvent& active)
@@ -355,18 +384,8 @@ void CSdlApp::EventLoop()
             ParseMouseRel(event.motion.xrel, event.motion.yrel);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT)
-                ParseKeys(SDLK_DELETE, true);
-            else if (event.button.button == SDL_BUTTON_RIGHT)
-                ParseKeys(SDLK_UP, true);
-            else if (event.button.button == SDL_BUTTON_MIDDLE)
-                ParseKeys(SDLK_DOWN, true);
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_RIGHT)
-                ParseKeys(SDLK_UP, false);
-            else if (event.button.button == SDL_BUTTON_MIDDLE)
-                ParseKeys(SDLK_DOWN, false);
+            ParseMouseButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_JOYAXISMOTION:
         case SDL_JOYHATMOTION:

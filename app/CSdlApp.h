@@ -30,6 +30,8 @@ public:
     virtual bool ParseKeys(SDLKey key, bool down);
     // Relative mouse motion.
     virtual void ParseMouseRel(int dx, int dy);
+    // A mouse button (SDL's number: SDL_BUTTON_LEFT, the wheel's too) went down or up.
+    virtual void ParseMouseButton(int button, bool down);
     // The playfield size, told once before InitGame.
     virtual void SetResolution(int w, int h);
     // A virtual key of pad 0 or 1 went down or up.
@@ -40,16 +42,24 @@ public:
     // Reads the player's pad mapping and opens every pad SDL lists; never fatal.
     void InitPads();
     // Opens every pad SDL lists and counts them in mPadCount, and gives the first
-    // two their layouts; with a failure text (the joystick subsystem did not
-    // start) prints one line and opens none.
+    // two that open their layouts; with a failure text (the joystick subsystem did
+    // not start) prints one line and opens none.
     void OpenPads(const char* failure);
+    // Takes the pad SDL lists at device (opened, or not with error as the reason):
+    // prints its line, and an opened one becomes the next ship's pad while there is
+    // a ship left, so a pad that fails to open moves no other onto another ship.
+    void TakePad(int device, const char* name, const SPadFacts& facts, EPadPath path);
     // Gives pad 0 or 1 the layout its path, name and counts call for, with the
     // player's own entries over it; the lines naming clashes and numbers the pad
     // lacks go to out. Returns the layout.
     const SPadLayout& SetUpPad(int pad, EPadPath path, const char* name, int buttons, int axes, int hats,
                                std::ostream& out);
-    // Lets go of every control the pads hold; the steering ones reach ParsePadKey as releases.
+    // Lets go of every control the pads hold (the window lost the input, releases may
+    // go missing); the steering ones reach ParsePadKey as releases.
     void ReleasePads();
+    // Lets go of the pads' steering as a game starts or ends; a held start, fire or
+    // back stays held, so that a start held across the change counts on its release.
+    void ReleasePadSteering();
     // Reads the options from the program's arguments (argv[0] is the program name).
     void ParseArgs(int argc, char** argv);
     // Reads the options from one blank-separated line.

@@ -183,7 +183,7 @@ void CSdlQuorix::Draw2DObjects()
             {
                 mGameState = EGAME_OVER;
                 mGameOverCount = sGameOverFrames;
-                ReleasePads();
+                ReleasePadSteering();
                 if (mScore[0] > mHighScore)
                 {
                     mHighScore = mScore[0];
@@ -227,7 +227,7 @@ void CSdlQuorix::StartGame()
     NewAttackWave(true);
     mScore[1] = 0;
     mScore[0] = 0;
-    ReleasePads();
+    ReleasePadSteering();
 }
 
 void CSdlQuorix::GotoWaitStatus()
@@ -240,7 +240,7 @@ void CSdlQuorix::GotoWaitStatus()
     NewAttackWave(true);
     InitBait();
     mContext.mPlayerCount = 0;
-    ReleasePads();
+    ReleasePadSteering();
 }
 
 void CSdlQuorix::RunPlayers()
@@ -291,8 +291,7 @@ bool CSdlQuorix::ParseKeys(SDLKey key, bool down)
         {
             if (key == sSteerKeys[ship][control])
             {
-                mKeyHeld[ship][control] = down;
-                SteerShip(ship, static_cast<EPadKey>(control));
+                SteerShip(ship, static_cast<EPadKey>(control), EHOLDER_KEY, down);
                 return true;
             }
         }
@@ -330,10 +329,12 @@ bool CSdlQuorix::ParseKeys(SDLKey key, bool down)
     return true;
 }
 
-void CSdlQuorix::SteerShip(int ship, EPadKey control)
+void CSdlQuorix::SteerShip(int ship, EPadKey control, EHolder holder, bool down)
 {
     CPlayerUnit& unit = mPlayers[ship];
-    const bool held = mKeyHeld[ship][control] || mPadHeld[ship][control];
+    unsigned& holders = mHolders[ship][control];
+    holders = down ? holders | holder : holders & ~static_cast<unsigned>(holder);
+    const bool held = holders != 0;
     switch (control)
     {
     case EPADKEY_LEFT:
@@ -381,9 +382,27 @@ void CSdlQuorix::ParsePadKey(int pad, EPadKey key, bool down)
     default:
         if (key < EPADKEY_FIRE)
         {
-            mPadHeld[pad][key] = down;
-            SteerShip(pad, key);
+            SteerShip(pad, key, EHOLDER_PAD, down);
         }
+        break;
+    }
+}
+
+void CSdlQuorix::ParseMouseButton(int button, bool down)
+{
+    switch (button)
+    {
+    case SDL_BUTTON_LEFT:
+        if (down)
+            Shot(0);
+        break;
+    case SDL_BUTTON_RIGHT:
+        SteerShip(0, EPADKEY_THRUST, EHOLDER_MOUSE, down);
+        break;
+    case SDL_BUTTON_MIDDLE:
+        SteerShip(0, EPADKEY_REVERSE, EHOLDER_MOUSE, down);
+        break;
+    default:
         break;
     }
 }

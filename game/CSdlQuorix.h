@@ -21,6 +21,15 @@ enum EGameState
     EGAME_PLAY = 2  // a game with one or two players
 };
 
+// The sources that can hold a ship's steering control, one bit each: its key, a
+// mouse button (the first ship only) and the ship's pad.
+enum EHolder
+{
+    EHOLDER_KEY = 1,
+    EHOLDER_MOUSE = 2,
+    EHOLDER_PAD = 4
+};
+
 // The game: owns every unit, the shapes, the scores, the two pictures and the
 // sound mixer, and runs one whole frame (logic and drawing) per main-loop pass.
 // The fields are public so that tests can set up and inspect a frame directly.
@@ -45,6 +54,9 @@ public:
     bool ParseKeys(SDLKey key, bool down) override;
     // Horizontal mouse motion turns the first ship.
     void ParseMouseRel(int dx, int dy) override;
+    // The first ship's buttons: the left fires once per press, the right thrusts,
+    // the middle reverses; others do nothing.
+    void ParseMouseButton(int button, bool down) override;
     // Pad 0 steers and fires for the first ship, pad 1 for the second. Start
     // (on release) begins a game for as many players as there are pads, on the
     // title and the game-over picture only; back leaves a game and never quits.
@@ -79,10 +91,11 @@ public:
     // Input.
     // Fires one shot for player 0 or 1 unless that ship is waiting to come back.
     void Shot(int player);
-    // Sets one steering flag (EPADKEY_LEFT to EPADKEY_REVERSE) of a ship from the
-    // keyboard and the pad together: held while either holds it. A turn starts
-    // over at the slow turn speed on every press and release of either.
-    void SteerShip(int ship, EPadKey control);
+    // One source (EHOLDER_KEY, EHOLDER_MOUSE or EHOLDER_PAD) takes or lets go of a
+    // steering control (EPADKEY_LEFT to EPADKEY_REVERSE) of a ship; its flag is set
+    // while any source holds it. A turn starts over at the slow turn speed on every
+    // press and release of any of them.
+    void SteerShip(int ship, EPadKey control, EHolder holder, bool down);
 
     // Waves.
     // First-frame set-up: shapes, players, digits, first wave and bait.
@@ -174,8 +187,6 @@ public:
     bool mFlash = false;
     float mLevelZoom = 0.0f;
     int mLevelDelay = 0;
-    // What holds each ship's steering controls, by ship and EPADKEY_LEFT to
-    // EPADKEY_REVERSE: the keyboard (with the mouse buttons) and the pad.
-    bool mKeyHeld[2][EPADKEY_FIRE] = {};
-    bool mPadHeld[2][EPADKEY_FIRE] = {};
+    // Which sources hold each ship's steering controls, by ship and EPADKEY_LEFT to EPADKEY_REVERSE.
+    unsigned mHolders[2][EPADKEY_FIRE] = {};
 };

@@ -63,25 +63,46 @@ void CPadInput::ReleaseAll(std::vector<SPadChange>* changes)
     }
 }
 
+void CPadInput::ReleaseSteering(std::vector<SPadChange>* changes)
+{
+    for (int pad = 0; pad < sPadCount; ++pad)
+    {
+        for (int key = 0; key < EPADKEY_FIRE; ++key)
+        {
+            if (Held(pad, static_cast<EPadKey>(key)))
+                changes->push_back({pad, static_cast<EPadKey>(key), false});
+        }
+        const CPadMapping& mapping = mMappings[pad];
+        SPadSources& sources = mPads[pad];
+        sources.mStickX = 0;
+        sources.mStickY = 0;
+        sources.mHat = SDL_HAT_CENTERED;
+        sources.mButtons &= ~(mapping.mLeft | mapping.mRight | mapping.mThrust | mapping.mReverse);
+    }
+}
+
 void CPadInput::Translate(const SDL_Event& event, std::vector<SPadChange>* changes)
 {
-    int pad = -1;
+    int device = sNoDevice;
     switch (event.type)
     {
     case SDL_JOYAXISMOTION:
-        pad = event.jaxis.which;
+        device = event.jaxis.which;
         break;
     case SDL_JOYHATMOTION:
-        pad = event.jhat.which;
+        device = event.jhat.which;
         break;
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
-        pad = event.jbutton.which;
+        device = event.jbutton.which;
         break;
     default:
         return;
     }
-    if (pad < 0 || pad >= sPadCount)
+    int pad = 0;
+    while (pad < sPadCount && mDevices[pad] != device)
+        ++pad;
+    if (pad == sPadCount)
         return;
 
     SPadSources& sources = mPads[pad];

@@ -28,6 +28,17 @@ struct SPadChange
     bool mDown;
 };
 
+// What SDL tells of a listed pad when the frame opens it.
+struct SPadFacts
+{
+    bool mOpened;
+    // Why it did not open (SDL's error), when it did not.
+    const char* mError;
+    int mButtons;
+    int mAxes;
+    int mHats;
+};
+
 // Turns SDL's joystick events of the first two pads into presses and releases
 // of virtual keys, each pad by its own mapping. A virtual key is held while any
 // of its sources holds it (stick past the dead zone, hat, mapped button), so it
@@ -49,11 +60,18 @@ public:
     // Appends a release for every virtual key a pad holds and forgets where its
     // sources stand, as if every pad had been let go.
     void ReleaseAll(std::vector<SPadChange>* changes);
+    // Appends a release for every steering key (EPADKEY_LEFT to EPADKEY_REVERSE) a
+    // pad holds and forgets the sources that steer; buttons of fire, start and
+    // back stay as they stand, so that their own release still counts.
+    void ReleaseSteering(std::vector<SPadChange>* changes);
     // How far inside the dead zone a pushed stick lets go: an eighth of it.
     static int LetGoDistance(int deadZone);
 
     // Each pad's mapping, by pad.
     CPadMapping mMappings[sPadCount];
+    // SDL's device number (the events' which) behind each pad; sNoDevice for none.
+    static constexpr int sNoDevice = -1;
+    int mDevices[sPadCount] = {0, 1};
 
 private:
     // Where one pad's sources stand.

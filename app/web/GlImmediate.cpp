@@ -38,7 +38,6 @@ struct SImmediate
     float mLineWidth = 1.0f;
     float mPointSize = 1.0f;
     SBatch mBatch;
-    bool mInBatch = false;
     // The list being recorded (0: none) and every recorded list.
     GLuint mRecording = 0;
     GLuint mNextList = 1;
@@ -57,12 +56,22 @@ void sToWindow(const float* m, const SVertex& in, float* x, float* y)
     *y = m[1] * in.mX + m[5] * in.mY + m[9] * in.mZ + m[13];
 }
 
+// The colour every vertex of the batch being drawn takes (a list's), or null for their own.
+const float* sListColour = nullptr;
+
 void sPush(float x, float y, const SVertex& colour)
 {
     SVertex v = colour;
     v.mX = x;
     v.mY = y;
     v.mZ = 0.0f;
+    if (sListColour != nullptr)
+    {
+        v.mR = sListColour[0];
+        v.mG = sListColour[1];
+        v.mB = sListColour[2];
+        v.mA = sListColour[3];
+    }
     sGl.mTriangles.push_back(v);
 }
 
@@ -155,11 +164,15 @@ void sDrawWide(const SBatch& batch)
     glPopMatrix();
 }
 
-// Draws a batch; a list's batch takes the current colour.
+bool sIsWide(GLenum mode)
+{
+    return mode == GL_POINTS || mode == GL_LINES || mode == GL_LINE_STRIP || mode == GL_LINE_LOOP;
+}
+
 void sDraw(const SBatch& batch)
 {
     const GLenum mode = batch.mMode;
-    if (mode == GL_POINTS || mode == GL_LINES || mode == GL_LINE_STRIP || mode == GL_LINE_LOOP)
+    if (sIsWide(mode))
         sDrawWide(batch);
     else
         sDrawArrays(mode, batch.mVertices, batch.mTextured);
@@ -188,12 +201,10 @@ void glBegin(GLenum mode)
     sGl.mBatch.mMode = mode;
     sGl.mBatch.mTextured = false;
     sGl.mBatch.mVertices.clear();
-    sGl.mInBatch = true;
 }
 
 void glEnd(void)
 {
-    sGl.mInBatch = false;
     if (sGl.mRecording != 0)
         sGl.mLists[sGl.mRecording].push_back(sGl.mBatch);
     else
@@ -268,16 +279,24 @@ void glCallList(GLuint list)
     const auto found = sGl.mLists.find(list);
     if (found == sGl.mLists.end())
         return;
-    for (SBatch batch : found->second)
+    for (const SBatch& batch : found->second)
     {
-        for (SVertex& v : batch.mVertices)
+        if (sIsWide(batch.mMode))
+        {
+            sListColour = sGl.mColor;
+            sDrawWide(batch);
+            sListColour = nullptr;
+            continue;
+        }
+        SBatch coloured = batch;
+        for (SVertex& v : coloured.mVertices)
         {
             v.mR = sGl.mColor[0];
             v.mG = sGl.mColor[1];
             v.mB = sGl.mColor[2];
             v.mA = sGl.mColor[3];
         }
-        sDraw(batch);
+        sDraw(coloured);
     }
 }
 

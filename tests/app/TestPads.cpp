@@ -310,6 +310,77 @@ TEST_F(CPadOpening, EveryListedPadIsOpenedAndNamedOnce)
     EXPECT_EQ(mApp.mPadCount, opened);
 }
 
+// The frame with its pad handler written down.
+class CPadRecorder : public CSdlApp
+{
+public:
+    void ParsePadKey(int pad, EPadKey key, bool down) override
+    {
+        mSeen += std::to_string(pad) + ":" + std::to_string(key) + (down ? "+ " : "- ");
+    }
+    std::string mSeen;
+};
+
+TEST_F(CPadOpening, APadThatFailsToOpenMovesNoOtherOntoAnotherShip)
+{
+    struct SOpenCase
+    {
+        const char* mName;
+        std::vector<bool> mOpens; // by SDL device number
+        int mCount;
+        int mDevices[CPadInput::sPadCount];
+    };
+    const SOpenCase cases[] = {
+        {"first fails", {false, true}, 1, {1, CPadInput::sNoDevice}},
+        {"second fails", {true, false, true}, 2, {0, 2}},
+        {"all open", {true, true, true}, 3, {0, 1}},
+        {"none opens", {false, false}, 0, {CPadInput::sNoDevice, CPadInput::sNoDevice}},
+    };
+    for (const SOpenCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        CPadRecorder app;
+        testing::internal::CaptureStdout();
+        app.OpenPads("none for this case"); // starts the count and the ships afresh, with one line
+        for (std::size_t device = 0; device < c.mOpens.size(); ++device)
+        {
+            const SPadFacts facts = {c.mOpens[device], c.mOpens[device] ? nullptr : "busy", 11, 6, 1};
+            app.TakePad(static_cast<int>(device), "Microsoft X-Box 360 pad", facts, EPADPATH_CLASSIC);
+        }
+        std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
+        ASSERT_FALSE(lines.empty());
+        lines.erase(lines.begin());
+        EXPECT_EQ(app.mPadCount, c.mCount);
+        ASSERT_EQ(lines.size(), c.mOpens.size());
+        int ship = 0;
+        for (std::size_t device = 0; device < c.mOpens.size(); ++device)
+        {
+            const std::string head = "Gamepad " + std::to_string(device + 1) + " (Microsoft X-Box 360 pad): ";
+            std::string tail = "cannot be opened: busy";
+            if (c.mOpens[device])
+                tail = ++ship <= CPadInput::sPadCount ? "ship " + std::to_string(ship) + ", Xbox layout" : "not used";
+            EXPECT_EQ(lines[device], head + tail);
+        }
+        for (int pad = 0; pad < CPadInput::sPadCount; ++pad)
+        {
+            EXPECT_EQ(app.mPadInput.mDevices[pad], c.mDevices[pad]) << "pad " << pad;
+            // Each device's button 1 (thrust) reaches the pad it became, and only that.
+            for (std::size_t device = 0; device < c.mOpens.size(); ++device)
+            {
+                app.mSeen.clear();
+                app.DispatchPad(Button(static_cast<int>(device), 1, true));
+                app.DispatchPad(Button(static_cast<int>(device), 1, false));
+                const bool mine = static_cast<int>(device) == c.mDevices[pad];
+                if (mine)
+                    EXPECT_EQ(app.mSeen, std::to_string(pad) + ":2+ " + std::to_string(pad) + ":2- ")
+                        << "device " << device;
+                else
+                    EXPECT_EQ(app.mSeen.find(std::to_string(pad) + ":"), std::string::npos) << "device " << device;
+            }
+        }
+    }
+}
+
 TEST_F(CPadOpening, InitPadsReadsTheVariable)
 {
     setenv(CPadMapping::sVariable, "deadzone=100,fire=x,back=none", 1);
@@ -356,6 +427,29 @@ TEST(PadInput, ReleaseAllLetsGoOfEveryHeldKeyOnce)
     input.Translate(Button(1, 7, false), &changes);
     input.Translate(Axis(0, 0, -30000), &changes);
     EXPECT_EQ(Changes(changes), "0:left+");
+}
+
+TEST(PadInput, ReleaseSteeringLetsGoOfTheSteeringAndKeepsTheOtherButtons)
+{
+    CPadInput input;
+    std::vector<SPadChange> changes;
+    input.Translate(Axis(0, 0, -30000), &changes);
+    input.Translate(Button(0, 1, true), &changes);
+    input.Translate(Button(0, 0, true), &changes);
+    input.Translate(Hat(1, 0, SDL_HAT_UP), &changes);
+    input.Translate(Button(1, 7, true), &changes);
+    changes.clear();
+    input.ReleaseSteering(&changes);
+    EXPECT_EQ(Changes(changes), "0:left- 0:thrust- 1:thrust-");
+    EXPECT_TRUE(input.Held(0, EPADKEY_FIRE));
+    EXPECT_TRUE(input.Held(1, EPADKEY_START));
+    changes.clear();
+    // The steering's late releases do nothing; the kept buttons' releases count.
+    input.Translate(Button(0, 1, false), &changes);
+    input.Translate(Hat(1, 0, SDL_HAT_CENTERED), &changes);
+    input.Translate(Button(1, 7, false), &changes);
+    input.Translate(Button(0, 0, false), &changes);
+    EXPECT_EQ(Changes(changes), "1:start- 0:fire-");
 }
 
 TEST(PadInput, EachPadKeepsItsOwnMapping)

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/game/GameFixture.h"
+#include "support/CRandom.h"
 #include "units/CVectorShot.h"
 
 namespace
@@ -104,6 +106,13 @@ protected:
         static const bool sGuardInstalled = std::atexit(sFailOnQuit) == 0;
         ASSERT_TRUE(sGuardInstalled);
         CGameScreenTest::SetUp();
+        Prepare();
+    }
+    // No pad is plugged in here: the events sent below come as from SDL's devices 0 and 1.
+    void Prepare()
+    {
+        mGame->mPadInput.mDevices[0] = 0;
+        mGame->mPadInput.mDevices[1] = 1;
         Frames(1); // the first frame reads the shapes and places the ships
         Drain();
     }
@@ -149,6 +158,17 @@ protected:
         event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.sym = key;
+        ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError();
+        mGame->EventLoop();
+    }
+    void SendMouse(Uint8 button, bool down)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.button = button;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = 400;
+        event.button.y = 300;
         ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError();
         mGame->EventLoop();
     }
@@ -515,10 +535,9 @@ TEST_F(CGamePadTest, StartDuringPlayLeavesTheGameFrameForFrameAsWithoutIt)
     for (int run = 0; run < 2; ++run)
     {
         TearDown();
-        std::srand(1);
+        CRandom::Seed(1);
         Open(800, 600);
-        Frames(1);
-        Drain();
+        Prepare();
         mGame->mPadCount = 1;
         Send(0, {Press(7), Release(7)});
         ASSERT_EQ(mGame->mGameState, EGAME_PLAY);
@@ -720,22 +739,147 @@ TEST_F(CGamePadTest, FocusLossAndEveryStartAndEndOfAGameLetGoOfThePads)
         EXPECT_EQ(FlagsOf(mGame->mPlayers[0]), sNone);
         EXPECT_FLOAT_EQ(mGame->mPlayers[0].mTurnSpeed, 0.9f) << "letting go of a turn starts it over";
         EXPECT_EQ(FlagsOf(mGame->mPlayers[1]), sThrust) << "the keyboard still holds its key";
-        // The held start button let go by force starts nothing, whatever the state.
+        // Letting go starts nothing by itself, whatever the state.
         const int state = mGame->mGameState;
         Frames(1);
         if (state != EGAME_OVER)
         {
             EXPECT_EQ(mGame->mGameState, state);
         }
-        // The pads' own later releases change nothing; a new push counts again.
+        // The pads' own later steering releases change nothing; a new push counts again.
         Send(0, {Axis(0, -31000), Release(1), Release(0), Release(6)});
-        Send(1, {Hat(SDL_HAT_CENTERED), Release(7)});
+        Send(1, {Hat(SDL_HAT_CENTERED)});
         EXPECT_EQ(mGame->mGameState, state);
-        EXPECT_EQ(FlagsOf(mGame->mPlayers[0]), sLeft);
+        // A lost focus forgets the start button; a game starting or ending does not,
+        // so its release counts as on the title: it starts a game unless one runs.
+        Send(1, {Release(7)});
+        const bool starts = c.mFocusState == 0 && state != EGAME_PLAY;
+        EXPECT_EQ(mGame->mGameState, starts ? EGAME_PLAY : state);
+        EXPECT_EQ(FlagsOf(mGame->mPlayers[0]), starts ? sNone : sLeft) << "a starting game lets go of the stick";
         EXPECT_EQ(FlagsOf(mGame->mPlayers[1]), sThrust);
         Send(0, {Axis(0, 0)});
         SendKey(SDLK_w, false);
         EXPECT_EQ(FlagsOf(mGame->mPlayers[1]), sNone);
+    }
+}
+
+TEST_F(CGamePadTest, AStartHeldAcrossTheGameOverPictureStartsTheGameOnItsRelease)
+{
+    for (bool releasedOnTitle : {false, true})
+    {
+        SCOPED_TRACE(releasedOnTitle ? "let go on the title" : "let go on the game-over picture");
+        mGame->GotoWaitStatus();
+        StartFromPad(1);
+        ASSERT_EQ(mGame->mGameState, EGAME_PLAY);
+        Send(0, {Press(7)}); // pressed during play: nothing yet
+        EXPECT_EQ(mGame->mGameState, EGAME_PLAY);
+        mGame->ClearList(mGame->mBaits);
+        mGame->mContext.mBaitLost = 1; // the last bait was just carried off
+        Frames(1);
+        ASSERT_EQ(mGame->mGameState, EGAME_OVER);
+        if (releasedOnTitle)
+        {
+            mGame->mGameOverCount = 1;
+            Frames(1);
+            ASSERT_EQ(mGame->mGameState, EGAME_WAIT);
+        }
+        Send(0, {Release(7)});
+        EXPECT_EQ(mGame->mGameState, EGAME_PLAY);
+        EXPECT_EQ(mGame->mContext.mPlayerCount, 1);
+    }
+}
+
+// One mouse button going down or up, through the frame's event loop.
+struct SMouseStep
+{
+    Uint8 mButton;
+    bool mDown;
+};
+
+TEST_F(CGamePadTest, EveryKeyMouseButtonAndPadHoldsAControlOnItsOwn)
+{
+    // The first ship's thrust and reverse each have a key, a mouse button and a pad.
+    struct SSource
+    {
+        const char* mName;
+        std::function<void(bool)> mSet;
+    };
+    struct SControl
+    {
+        const char* mName;
+        SFlags mFlags;
+        std::vector<SSource> mSources;
+    };
+    auto key = [this](SDLKey k) { return [this, k](bool down) { SendKey(k, down); }; };
+    auto mouse = [this](Uint8 b) { return [this, b](bool down) { SendMouse(b, down); }; };
+    auto pad = [this](SPadEvent push, SPadEvent letGo) {
+        return [this, push, letGo](bool down) { Send(0, {down ? push : letGo}); };
+    };
+    const SControl controls[] = {
+        {"thrust", sThrust,
+         {{"Up", key(SDLK_UP)}, {"right button", mouse(SDL_BUTTON_RIGHT)}, {"pad", pad(Press(1), Release(1))}}},
+        {"reverse", sReverse,
+         {{"Down", key(SDLK_DOWN)}, {"middle button", mouse(SDL_BUTTON_MIDDLE)}, {"pad", pad(Axis(1, 30000), Axis(1, 0))}}},
+    };
+    for (const SControl& control : controls)
+    {
+        // Every order of letting go of the three.
+        std::vector<int> order = {0, 1, 2};
+        do
+        {
+            std::string names;
+            for (int i : order)
+                names += std::string(names.empty() ? "" : ", ") + control.mSources[i].mName;
+            SCOPED_TRACE(std::string(control.mName) + ": let go of " + names);
+            ClearShips();
+            for (const SSource& source : control.mSources)
+                source.mSet(true);
+            ASSERT_EQ(FlagsOf(mGame->mPlayers[0]), control.mFlags);
+            for (std::size_t i = 0; i < order.size(); ++i)
+            {
+                control.mSources[order[i]].mSet(false);
+                const bool last = i + 1 == order.size();
+                EXPECT_EQ(FlagsOf(mGame->mPlayers[0]), last ? sNone : control.mFlags)
+                    << "after " << control.mSources[order[i]].mName;
+            }
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+    EXPECT_EQ(FlagsOf(mGame->mPlayers[1]), sNone) << "the mouse is the first player's";
+}
+
+TEST_F(CGamePadTest, TheLeftButtonFiresOncePerPressAndOtherButtonsNothing)
+{
+    struct SClickCase
+    {
+        const char* mName;
+        std::vector<SMouseStep> mSteps;
+        int mShots;
+        SFlags mFlags;
+    };
+    const Uint8 wheelUp = SDL_BUTTON_WHEELUP;
+    const Uint8 wheelDown = SDL_BUTTON_WHEELDOWN;
+    const SClickCase cases[] = {
+        {"press", {{SDL_BUTTON_LEFT, true}}, 1, sNone},
+        {"release", {{SDL_BUTTON_LEFT, false}}, 0, sNone},
+        {"three clicks", {{SDL_BUTTON_LEFT, true}, {SDL_BUTTON_LEFT, false}, {SDL_BUTTON_LEFT, true},
+                          {SDL_BUTTON_LEFT, false}, {SDL_BUTTON_LEFT, true}, {SDL_BUTTON_LEFT, false}}, 3, sNone},
+        {"the wheel", {{wheelUp, true}, {wheelUp, false}, {wheelDown, true}, {wheelDown, false}}, 0, sNone},
+        {"the right button held", {{SDL_BUTTON_RIGHT, true}}, 0, sThrust},
+        {"the right button let go", {{SDL_BUTTON_RIGHT, false}}, 0, sNone},
+    };
+    StartFromPad(1);
+    ASSERT_EQ(mGame->mGameState, EGAME_PLAY);
+    ClearShips();
+    for (const SClickCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        const int shots = ShotsOf(0);
+        for (const SMouseStep& step : c.mSteps)
+            SendMouse(step.mButton, step.mDown);
+        Drain();
+        EXPECT_EQ(ShotsOf(0), shots + c.mShots);
+        EXPECT_EQ(FlagsOf(mGame->mPlayers[0]), c.mFlags);
+        EXPECT_EQ(ShotsOf(1), 0);
     }
 }
 
