@@ -22,6 +22,9 @@ VIEW_WIDTH, VIEW_HEIGHT = 960, 800
 # the options after '?' to the game); its coordinates are scaled to the canvas.
 FIELD_WIDTH, FIELD_HEIGHT = 800, 600
 PAGE = "index.html?-w800x600"
+# A game left alone ends within this many passes (five minutes of the game's time),
+# and within this many seconds however slowly the machine runs the page.
+GAME_PASSES, GAME_SECONDS = 15000, 900
 # Standard-mapping buttons.
 PAD_BACK, PAD_START = 8, 9
 
@@ -202,17 +205,23 @@ def case_highscore(page):
     wider = 32 - 4
 
     def new_score(picture):
+        if page.coloured(picture) < colours / 2:
+            return False  # still playing
         columns = page.high_score_columns(picture)
-        return columns is not None and page.coloured(picture) > colours / 2 and \
-            columns[1] - columns[0] > zero[1] - zero[0] + wider
+        return columns is not None and columns[1] - columns[0] > zero[1] - zero[0] + wider
 
-    try:
-        picture = page.await_state(new_score, 420, "")
-    except PageFailed:
-        raise
-    except TestFailure:
-        raise TestFailure("no new high score under the title within 420 s (%d passes) of the game's start"
-                          % (page.browser.evaluate("window.quorix.passes()") - first_pass))
+    # Bounded in the game's own time (a slow machine runs fewer passes a second):
+    # such a game lasts one to three minutes of passes.
+    passes = 0
+    while True:
+        picture = page.shot()
+        if new_score(picture):
+            break
+        passes = page.browser.evaluate("window.quorix.passes()") - first_pass
+        if passes > GAME_PASSES or time.monotonic() - started > GAME_SECONDS:
+            raise TestFailure("no new high score under the title after %d passes (%.0f s) of the game"
+                              % (passes, time.monotonic() - started))
+        page.browser.pump(0.5)
     after_game = page.high_score_columns(picture)
     log("game over after %.0f s (%d passes); the new high score spans playfield columns %d to %d"
         % ((time.monotonic() - started, page.browser.evaluate("window.quorix.passes()") - first_pass) + after_game))
@@ -267,7 +276,7 @@ def case_audio(page):
 
 
 # Each case and its time bound in seconds (the whole run, browser start included).
-CASES = {"title": (case_title, 90), "play": (case_play, 120), "highscore": (case_highscore, 540),
+CASES = {"title": (case_title, 90), "play": (case_play, 120), "highscore": (case_highscore, 1000),
          "pad": (case_pad, 120), "audio": (case_audio, 90)}
 
 
