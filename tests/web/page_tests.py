@@ -92,24 +92,29 @@ class Page:
         """Green ship pixels around the first ship's start point (600, 300)."""
         return picture.count(lambda r, g, b: g > 120 and g > r + 60, self.box(570, 270, 630, 330))
 
-    def reddish_columns(self, picture):
-        """Playfield columns (x from 0 to 799) with a pixel of the high score's red
-        (1.0, 0.4, 0.4) in the strip above the bottom edge: red at least twice green
-        and blue, which holds when the page scales the canvas and dims thin lines."""
+    def reddish(self, picture):
+        """Playfield points (x, y, in units of the 800 x 600 field) of the high score's
+        red (1.0, 0.4, 0.4) in the strip above the bottom edge: red at least twice
+        green and blue, which holds when the page scales the canvas and dims thin lines."""
         left, top, right, bottom = (int(v) for v in self.box(0, FIELD_HEIGHT - 60, FIELD_WIDTH, FIELD_HEIGHT))
-        x0, width = self.canvas[0], self.canvas[2]
-        return {int((x - x0) * FIELD_WIDTH / width) for x in range(left, right)
-                if picture.count(lambda r, g, b: r > 30 and r >= 2 * max(g, b), (x, top, x + 1, bottom))}
+        x0, y0, width, height = self.canvas
+        points = set()
+        for y in range(top, bottom):
+            for x in range(left, right):
+                r, g, b = picture.pixel(x, y)
+                if r > 30 and r >= 2 * max(g, b):
+                    points.add((int((x - x0) * FIELD_WIDTH / width), int((y - y0) * FIELD_HEIGHT / height)))
+        return points
 
-    def high_score_columns(self, picture):
-        """First and last playfield column of the high-score digits, or None. The
-        columns must be reddish in this screenshot and in two more a moment later:
-        the digits stand still, an enemy of the demonstration flying through does not."""
-        columns = self.reddish_columns(picture)
+    def high_score(self, picture):
+        """The high-score digits as playfield points, or an empty set. They must be red
+        in this screenshot and in two more a moment later: the digits stand still, an
+        enemy of the demonstration flying through the strip does not."""
+        points = self.reddish(picture)
         for _ in range(2):
             self.browser.pump(0.3)
-            columns &= self.reddish_columns(self.shot())
-        return (min(columns), max(columns)) if columns else None
+            points &= self.reddish(self.shot())
+        return points
 
     # --- waiting for a state ---
 
@@ -189,52 +194,48 @@ def case_play(page):
         raise TestFailure("the game stopped after Escape on the title")
 
 
+def unlike(a, b):
+    """How far two digit pictures differ: the share of their points not in both."""
+    return len(a ^ b) / max(1, len(a | b))
+
+
 def case_highscore(page):
     """A game left alone ends when the enemies have carried off all bait; its
     score is the new high score, kept by the page across a reload."""
     colours, picture = page.await_title()
-    zero = page.high_score_columns(picture)
-    if zero is None:
+    zero = page.high_score(picture)
+    if not zero:
         raise TestFailure("no high score under the title")
-    log("high score 0 spans playfield columns %d to %d" % zero)
+    log("high score 0: %d red points" % len(zero))
     page.browser.key("1")
     page.await_game(colours)
     started = time.monotonic()
     first_pass = page.browser.evaluate("window.quorix.passes()")
-    # The digits 32 units apart: a score of two digits or more is that much wider than the 0.
-    wider = 32 - 4
-
-    def new_score(picture):
-        if page.coloured(picture) < colours / 2:
-            return False  # still playing
-        columns = page.high_score_columns(picture)
-        return columns is not None and columns[1] - columns[0] > zero[1] - zero[0] + wider
-
     # Bounded in the game's own time (a slow machine runs fewer passes a second):
     # such a game lasts one to three minutes of passes.
     passes = 0
-    while True:
-        picture = page.shot()
-        if new_score(picture):
-            break
+    while page.coloured(page.shot()) < colours / 2:
         passes = page.browser.evaluate("window.quorix.passes()") - first_pass
         if passes > GAME_PASSES or time.monotonic() - started > GAME_SECONDS:
-            raise TestFailure("no new high score under the title after %d passes (%.0f s) of the game"
-                              % (passes, time.monotonic() - started))
-        page.browser.pump(0.5)
-    after_game = page.high_score_columns(picture)
-    log("game over after %.0f s (%d passes); the new high score spans playfield columns %d to %d"
-        % ((time.monotonic() - started, page.browser.evaluate("window.quorix.passes()") - first_pass) + after_game))
+            raise TestFailure("the game did not end after %d passes (%.0f s)" % (passes, time.monotonic() - started))
+        page.browser.pump(1)
+    _, picture = page.await_title()
+    after_game = page.high_score(picture)
+    log("game over after %.0f s (%d passes); the high score: %d red points, %.0f %% unlike the 0"
+        % (time.monotonic() - started, passes, len(after_game), 100 * unlike(after_game, zero)))
+    if unlike(after_game, zero) < 0.3:
+        raise TestFailure("the title still shows the high score 0 after the game")
     # The page copies the player's folder into IndexedDB after the game wrote the score.
     if not page.browser.wait_for("window.quorix.filesKept() > 0", 10):
         raise TestFailure("the high score was not copied into the browser's storage within 10 s")
     page.browser.reload()
     _, picture = page.await_title()
-    reloaded = page.high_score_columns(picture)
-    log("after a reload the high score spans playfield columns %s" % (reloaded,))
-    if reloaded is None or abs(reloaded[0] - after_game[0]) > 3 or abs(reloaded[1] - after_game[1]) > 3:
-        raise TestFailure("the high score after the reload (columns %s) is not the one before (%s)"
-                          % (reloaded, after_game))
+    reloaded = page.high_score(picture)
+    log("after a reload: %d red points, %.0f %% unlike the high score before"
+        % (len(reloaded), 100 * unlike(reloaded, after_game)))
+    if unlike(reloaded, after_game) > 0.15:
+        raise TestFailure("the high score after the reload is not the one before (%.0f %% unlike it, %.0f %%"
+                          " unlike the 0)" % (100 * unlike(reloaded, after_game), 100 * unlike(reloaded, zero)))
 
 
 def case_pad(page):
