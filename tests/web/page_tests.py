@@ -213,13 +213,16 @@ def case_highscore(page):
     first_pass = page.browser.evaluate("window.quorix.passes()")
     # Bounded in the game's own time (a slow machine runs fewer passes a second):
     # such a game lasts one to three minutes of passes.
+    # The game-over picture shows about half the title's colours: the title is back at three quarters.
     passes = 0
-    while page.coloured(page.shot()) < colours / 2:
+    while True:
+        picture = page.shot()
+        if page.coloured(picture) > colours * 3 / 4:
+            break
         passes = page.browser.evaluate("window.quorix.passes()") - first_pass
         if passes > GAME_PASSES or time.monotonic() - started > GAME_SECONDS:
             raise TestFailure("the game did not end after %d passes (%.0f s)" % (passes, time.monotonic() - started))
         page.browser.pump(1)
-    _, picture = page.await_title()
     after_game = page.high_score(picture)
     log("game over after %.0f s (%d passes); the high score: %d red points, %.0f %% unlike the 0"
         % (time.monotonic() - started, passes, len(after_game), 100 * unlike(after_game, zero)))
