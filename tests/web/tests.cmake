@@ -1,5 +1,9 @@
 # The page against the game on Linux: the web build's site (scripts/web.sh,
 # which the test command runs before these tests) opened in headless Chromium.
+# The plain build's tests only: a sanitizer build would compare the same page again.
+if(QUORIX_SANITIZE)
+  return()
+endif()
 set(QUORIX_WEB_SITE ${PROJECT_SOURCE_DIR}/build-web/quorix-${PROJECT_VERSION}-web
   CACHE PATH "The web build's site folder the web tests open")
 
