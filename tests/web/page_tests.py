@@ -110,10 +110,16 @@ class Page:
         """The high-score digits as playfield points, or an empty set. They must be red
         in this screenshot and in two more a moment later: the digits stand still, an
         enemy of the demonstration flying through the strip does not."""
-        points = self.reddish(picture)
-        for _ in range(2):
-            self.browser.pump(0.3)
-            points &= self.reddish(self.shot())
+        for _ in range(5):
+            box = self.canvas
+            points = self.reddish(picture)
+            for _ in range(2):
+                self.browser.pump(0.3)
+                picture = self.shot()
+                points &= self.reddish(picture)
+            if self.canvas == box:
+                return points
+            # The page resized the canvas meanwhile: the points do not line up; again.
         return points
 
     # --- waiting for a state ---
