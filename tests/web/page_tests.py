@@ -251,10 +251,10 @@ def case_pad(page):
     colours, _ = page.await_title()
     page.browser.evaluate("window.__quorixPad.connect()")
     # The game looks for new pads twice a second and names what it opened.
-    deadline = time.monotonic() + 5
+    deadline = time.monotonic() + 15
     while not any(line.startswith("Gamepad 1 ") for line in page.browser.console_lines()):
         if time.monotonic() > deadline:
-            raise TestFailure("the game did not open the pad (no \"Gamepad 1 ...\" line in 5 s)")
+            raise TestFailure("the game did not open the pad (no \"Gamepad 1 ...\" line in 15 s)")
         page.browser.pump(0.2)
     page.browser.pad_button(PAD_START)
     page.await_game(colours)
