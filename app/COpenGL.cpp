@@ -10,6 +10,7 @@ void COpenGL::SetViewport(int w, int h)
 {
     mWidth = w;
     mHeight = h;
+    SetField(w, h);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
     glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
@@ -20,12 +21,18 @@ void COpenGL::SetViewport(int w, int h)
     glCullFace(GL_BACK);
 }
 
+void COpenGL::SetField(int w, int h)
+{
+    mFieldWidth = w;
+    mFieldHeight = h;
+}
+
 void COpenGL::StartProjectionView()
 {
     glViewport(0, 0, mWidth, mHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0.0, mWidth, 0.0, mHeight, -1.0, 1.0);
+    glOrtho(0.0, mFieldWidth, 0.0, mFieldHeight, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);

@@ -24,6 +24,8 @@ static const char* const sHelpText =
     "  -w1280x1024: windowmode 1280x1024\n"
     "  -w1440x900: windowmode 1440x900\n"
     "  -mousespeed <float>: change mousespeed (default=10.0)\n"
+    "  -replay <file>: watch a replay\n"
+    "  -verify <file>: check a replay and print its score\n"
     "Version: 1.0\n"
     "********************************************************\n";
 
@@ -174,6 +176,7 @@ void CSdlApp::ReleasePads()
 {
     std::vector<SPadChange> changes;
     mPadInput.ReleaseAll(&changes);
+    PlaybackPadReleases(&changes);
     // Only the steering keys hold anything in the game; a forced release of
     // fire, start or back is no player's press or release and is not passed on.
     for (const SPadChange& change : changes)
@@ -183,10 +186,27 @@ void CSdlApp::ReleasePads()
     }
 }
 
+void CSdlApp::PlaybackPadReleases(std::vector<SPadChange>* changes)
+{
+    if (mPlayback == nullptr)
+        return;
+    changes->clear();
+    for (int pad = 0; pad < CPadInput::sPadCount; ++pad)
+    {
+        for (int key = 0; key < EPADKEY_FIRE; ++key)
+        {
+            if (mPlaybackPadHeld[pad][key])
+                changes->push_back({pad, static_cast<EPadKey>(key), false});
+            mPlaybackPadHeld[pad][key] = false;
+        }
+    }
+}
+
 void CSdlApp::ReleasePadSteering()
 {
     std::vector<SPadChange> changes;
     mPadInput.ReleaseSteering(&changes);
+    PlaybackPadReleases(&changes);
     for (const SPadChange& change : changes)
         ParsePadKey(change.mPad, change.mKey, change.mDown);
 }
@@ -194,7 +214,7 @@ void CSdlApp::ReleasePadSteering()
 void CSdlApp::ParseActive(const SDL_ActiveEvent& active)
 {
     if (active.gain == 0 && (active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0)
-        ReleasePads();
+        DeliverPadRelease();
 }
 
 void CSdlApp::ParseArgs(int argc, char** argv)
@@ -350,7 +370,9 @@ void CSdlApp::PacedPass()
     EventLoop();
     GameLoop();
     const int remaining = RemainingDelay(t0, SDL_GetTicks());
-    if (remaining > 0)
+    // A playback runs the frames before its game as fast as they go.
+    const bool catchingUp = mPlayback != nullptr && mFrame < mPlayback->mStartFrame;
+    if (remaining > 0 && !catchingUp)
         SDL_Delay(static_cast<Uint32>(remaining));
 }
 
@@ -366,26 +388,28 @@ void CSdlApp::EventLoop()
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
+        // During a playback the player only watches: Escape and closing the window end it.
+        if (mPlayback != nullptr)
+        {
+            if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE))
+                Quit();
+            continue;
+        }
         switch (event.type)
         {
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_ESCAPE)
-            {
-                if (!ParseKeys(SDLK_ESCAPE, true) && ProgramCanQuit())
-                    Quit();
-            }
-            else
-                ParseKeys(event.key.keysym.sym, true);
+            if (!DeliverKey(event.key.keysym.sym, true) && ProgramCanQuit())
+                Quit();
             break;
         case SDL_KEYUP:
-            ParseKeys(event.key.keysym.sym, false);
+            DeliverKey(event.key.keysym.sym, false);
             break;
         case SDL_MOUSEMOTION:
-            ParseMouseRel(event.motion.xrel, event.motion.yrel);
+            DeliverMouseRel(event.motion.xrel, event.motion.yrel);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            ParseMouseButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
+            DeliverMouseButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_JOYAXISMOTION:
         case SDL_JOYHATMOTION:
@@ -404,6 +428,7 @@ void CSdlApp::EventLoop()
             break;
         }
     }
+    FeedPlayback();
 }
 
 void CSdlApp::DispatchPad(const SDL_Event& event)
@@ -411,5 +436,74 @@ void CSdlApp::DispatchPad(const SDL_Event& event)
     std::vector<SPadChange> changes;
     mPadInput.Translate(event, &changes);
     for (const SPadChange& change : changes)
-        ParsePadKey(change.mPad, change.mKey, change.mDown);
+        DeliverPadKey(change.mPad, change.mKey, change.mDown);
+}
+
+// Only the keys other than Escape are answered with true whatever the handler
+// says: Escape's answer (quit or not) is the frame's to act on.
+bool CSdlApp::DeliverKey(SDLKey key, bool down)
+{
+    if (mRecording != nullptr)
+        mRecording->mEvents.push_back({mFrame, EREPLAYEVENT_KEY, static_cast<std::int32_t>(key), down ? 1 : 0});
+    const bool answer = ParseKeys(key, down);
+    return key == SDLK_ESCAPE && down ? answer : true;
+}
+
+void CSdlApp::DeliverMouseRel(int dx, int dy)
+{
+    if (mRecording != nullptr)
+        mRecording->mEvents.push_back({mFrame, EREPLAYEVENT_MOUSEREL, dx, dy});
+    ParseMouseRel(dx, dy);
+}
+
+void CSdlApp::DeliverMouseButton(int button, bool down)
+{
+    if (mRecording != nullptr)
+        mRecording->mEvents.push_back({mFrame, EREPLAYEVENT_MOUSEBUTTON, button, down ? 1 : 0});
+    ParseMouseButton(button, down);
+}
+
+void CSdlApp::DeliverPadKey(int pad, EPadKey key, bool down)
+{
+    if (mRecording != nullptr)
+        mRecording->mEvents.push_back({mFrame, EREPLAYEVENT_PADKEY, pad, static_cast<std::int32_t>(key) * 2 + (down ? 1 : 0)});
+    if (pad >= 0 && pad < CPadInput::sPadCount && key < EPADKEY_FIRE)
+        mPlaybackPadHeld[pad][key] = down;
+    ParsePadKey(pad, key, down);
+}
+
+void CSdlApp::DeliverPadRelease()
+{
+    if (mRecording != nullptr)
+        mRecording->mEvents.push_back({mFrame, EREPLAYEVENT_PADRELEASE, 0, 0});
+    ReleasePads();
+}
+
+void CSdlApp::FeedPlayback()
+{
+    if (mPlayback == nullptr)
+        return;
+    const std::vector<SReplayEvent>& events = mPlayback->mEvents;
+    while (mPlaybackNext < events.size() && events[mPlaybackNext].mFrame <= mFrame)
+    {
+        const SReplayEvent& event = events[mPlaybackNext++];
+        switch (event.mKind)
+        {
+        case EREPLAYEVENT_KEY:
+            DeliverKey(static_cast<SDLKey>(event.mA), event.mB != 0);
+            break;
+        case EREPLAYEVENT_MOUSEREL:
+            DeliverMouseRel(event.mA, event.mB);
+            break;
+        case EREPLAYEVENT_MOUSEBUTTON:
+            DeliverMouseButton(event.mA, event.mB != 0);
+            break;
+        case EREPLAYEVENT_PADKEY:
+            DeliverPadKey(event.mA, static_cast<EPadKey>(event.mB >> 1), (event.mB & 1) != 0);
+            break;
+        default:
+            DeliverPadRelease();
+            break;
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include "app/COpenGL.h"
 #include "pads/CPadInput.h"
 #include "pads/CPadLayouts.h"
+#include "support/CReplayFile.h"
 
 // The reusable application shell: SDL with an OpenGL window, the command line,
 // the 20 ms main loop and the dispatch of SDL events to the virtual handlers.
@@ -60,6 +61,9 @@ public:
     // Lets go of the pads' steering as a game starts or ends; a held start, fire or
     // back stays held, so that a start held across the change counts on its release.
     void ReleasePadSteering();
+    // During a playback, which has no pads, puts in place of changes the releases
+    // of what the played-back pad keys hold, and forgets them.
+    void PlaybackPadReleases(std::vector<SPadChange>* changes);
     // Reads the options from the program's arguments (argv[0] is the program name).
     void ParseArgs(int argc, char** argv);
     // Reads the options from one blank-separated line.
@@ -74,6 +78,20 @@ public:
     [[noreturn]] void MainLoop();
     // Drains SDL's event queue once and dispatches every event.
     void EventLoop();
+    // The input's way to the handlers: each records the call when a recording
+    // runs, then makes it. Playback feeds the recorded calls through them too.
+    // A key to ParseKeys; its answer.
+    bool DeliverKey(SDLKey key, bool down);
+    // Mouse motion to ParseMouseRel.
+    void DeliverMouseRel(int dx, int dy);
+    // A mouse button (SDL's number) to the handler it holds.
+    void DeliverMouseButton(int button, bool down);
+    // A pad's virtual key to ParsePadKey.
+    void DeliverPadKey(int pad, EPadKey key, bool down);
+    // Every pad let go at once (the window lost the focus).
+    void DeliverPadRelease();
+    // Delivers the played-back inputs recorded before the frame mFrame.
+    void FeedPlayback();
     // Hands the virtual-key changes of one joystick event to ParsePadKey.
     void DispatchPad(const SDL_Event& event);
     // A change of the window's focus: losing input focus lets go of the pads.
@@ -94,6 +112,17 @@ public:
     CPadInput mPadInput;
     // The player's own entries from the mapping variable, laid over each pad's layout.
     CPadMapping mPlayerPadMapping;
+    // Frames run since the program started; the game counts them.
+    std::uint32_t mFrame = 0;
+    // Where the inputs are recorded; null when nothing records.
+    SReplay* mRecording = nullptr;
+    // The replay whose inputs take the place of the player's; null in play.
+    const SReplay* mPlayback = nullptr;
+    // The next of its inputs to deliver.
+    std::size_t mPlaybackNext = 0;
+    // The steering keys the played-back pads hold, by pad and EPADKEY_LEFT to
+    // EPADKEY_REVERSE: what letting go of the pads releases during playback.
+    bool mPlaybackPadHeld[CPadInput::sPadCount][EPADKEY_FIRE] = {};
 
 protected:
     // Ends the process through FinishGame, SDL_Quit and exit(0).

@@ -98,12 +98,14 @@ void CSdlQuorix::InitGame()
 
 void CSdlQuorix::GameLoop()
 {
-    Draw2DObjects();
+    RunFrame();
     SDL_GL_SwapBuffers();
 }
 
 void CSdlQuorix::FinishGame()
 {
+    if (mGameState == EGAME_PLAY)
+        GameEnded(EREPLAYEND_CLOSED);
     mSound.Finish();
 }
 
@@ -184,12 +186,14 @@ void CSdlQuorix::Draw2DObjects()
                 mGameState = EGAME_OVER;
                 mGameOverCount = sGameOverFrames;
                 ReleasePadSteering();
-                if (mScore[0] > mHighScore)
+                GameEnded(EREPLAYEND_OVER);
+                // A replay played back proves nothing to the high score.
+                if (mScore[0] > mHighScore && mPlayback == nullptr)
                 {
                     mHighScore = mScore[0];
                     WriteHighScore();
                 }
-                if (mScore[1] > mHighScore)
+                if (mScore[1] > mHighScore && mPlayback == nullptr)
                 {
                     mHighScore = mScore[1];
                     WriteHighScore();
@@ -218,6 +222,11 @@ void CSdlQuorix::Draw2DObjects()
 
 void CSdlQuorix::StartGame()
 {
+    if (mGameState == EGAME_PLAY)
+        GameEnded(EREPLAYEND_RESTART);
+    ++mGamesStarted;
+    mGameStartFrame = mFrame;
+    mGamePlayers = mContext.mPlayerCount;
     mSound.PlayMusic(sFirstBeat);
     mSound.NewMusic(sFirstBeat);
     mGameState = EGAME_PLAY;
@@ -320,6 +329,7 @@ bool CSdlQuorix::ParseKeys(SDLKey key, bool down)
         {
             if (mGameState != EGAME_PLAY)
                 return false;
+            GameEnded(EREPLAYEND_LEFT);
             GotoWaitStatus();
         }
         break;
@@ -373,7 +383,10 @@ void CSdlQuorix::ParsePadKey(int pad, EPadKey key, bool down)
     case EPADKEY_BACK:
         // Leaves a game like Escape; elsewhere it does nothing, a pad never quits.
         if (down && mGameState == EGAME_PLAY)
+        {
+            GameEnded(EREPLAYEND_LEFT);
             GotoWaitStatus();
+        }
         break;
     case EPADKEY_FIRE:
         if (down)

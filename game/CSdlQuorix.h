@@ -9,6 +9,7 @@
 #include "shapes/CPolylineObject.h"
 #include "shapes/CVectorShape.h"
 #include "sound/CSdlSound.h"
+#include "support/CReplayFile.h"
 #include "units/CDebrisUnit.h"
 #include "units/CPlayerUnit.h"
 #include "units/CVectorUnit.h"
@@ -153,6 +154,30 @@ public:
     // Replaces "hiscore.txt" with the high score; the old file survives a failed write.
     void WriteHighScore();
 
+    // Replays.
+    // One frame of the game without the buffer swap; counts it, and every 50th
+    // frame records or checks the state's checksum.
+    void RunFrame();
+    // Starts recording every input from here (call it before the first frame).
+    void StartRecording();
+    // Reads a replay for -replay or -verify; false after printing one line.
+    bool LoadReplay(const char* file);
+    // Asks for the window a playback opens: the recorded playfield, made
+    // smaller to fit the screen when it is larger.
+    void ChoosePlaybackWindow();
+    // Sets up the loaded replay to play in the window that InitScreen opened.
+    void StartPlayback(const char* file);
+    // Plays the loaded replay without a screen as fast as it goes and prints
+    // the scores, or where it parted from the recording. The exit status.
+    int Verify();
+    // A running game ended (reason EREPLAYEND_...): written as a replay while
+    // recording, checked against the recording while playing one back.
+    void GameEnded(int reason);
+    // Writes the recording so far as the replay of the game that just ended.
+    void WriteReplay(const SReplay& replay);
+    // A short checksum of the game's state: scores, ships, enemies, bait.
+    std::uint32_t StateChecksum() const;
+
     // Shape file reading (defined with the shape reader).
     // Appends the shapes of a shape file to mShapes; throws CException (code 1 when
     // the file cannot be opened, code 2 naming file and line when it is malformed).
@@ -189,4 +214,22 @@ public:
     int mLevelDelay = 0;
     // Which sources hold each ship's steering controls, by ship and EPADKEY_LEFT to EPADKEY_REVERSE.
     unsigned mHolders[2][EPADKEY_FIRE] = {};
+
+    // Replays. The recording of this run (mRecording points to it while it records).
+    SReplay mRecord;
+    // The replay being played back or verified (mPlayback points to it).
+    SReplay mReplay;
+    bool mVerifying = false;
+    // Games begun in this run, and the frame and player count of the last one.
+    std::uint32_t mGamesStarted = 0;
+    std::uint32_t mGameStartFrame = 0;
+    int mGamePlayers = 0;
+    // Set when the played-back game has ended; mEndShown once its end is on screen.
+    bool mReplayEnded = false;
+    bool mEndShown = false;
+    int mEndScore[2] = {0, 0};
+    // The first frame whose state differed from the recording's; 0 while none did.
+    std::uint32_t mPartedFrame = 0;
+    // Whether the end matched the recording (frame, reason, scores, state).
+    bool mEndMatches = false;
 };

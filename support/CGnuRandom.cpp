@@ -36,3 +36,25 @@ int CGnuRandom::Next()
     mRear = mRear + 1 == sWords ? 0 : mRear + 1;
     return result;
 }
+
+CGnuRandom::SState CGnuRandom::GetState() const
+{
+    SState state;
+    for (int i = 0; i < sWords; ++i)
+        state.mWords[i] = mWords[i];
+    state.mFront = mFront;
+    state.mRear = mRear;
+    return state;
+}
+
+bool CGnuRandom::SetState(const SState& state)
+{
+    const bool inRange = state.mFront >= 0 && state.mFront < sWords && state.mRear >= 0 && state.mRear < sWords;
+    if (!inRange || (state.mRear + sSeparation) % sWords != state.mFront)
+        return false;
+    for (int i = 0; i < sWords; ++i)
+        mWords[i] = state.mWords[i];
+    mFront = state.mFront;
+    mRear = state.mRear;
+    return true;
+}

@@ -1,5 +1,28 @@
 #include "support/CRandom.h"
 
+// The generator Linux's C library would be, started as an unseeded one.
+static CGnuRandom sGenerator;
+
+int CRandom::Next()
+{
+    return sGenerator.Next();
+}
+
+void CRandom::Seed(unsigned seed)
+{
+    sGenerator.Seed(seed);
+}
+
+CGnuRandom::SState CRandom::GetState()
+{
+    return sGenerator.GetState();
+}
+
+bool CRandom::SetState(const CGnuRandom::SState& state)
+{
+    return sGenerator.SetState(state);
+}
+
 double CRandom::Get01()
 {
     return static_cast<double>(Next()) * 4.656612873077393e-10;

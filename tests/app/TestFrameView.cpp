@@ -4,6 +4,7 @@
 #include <SDL_opengl.h>
 #include <array>
 
+#include "tests/common/CaseName.h"
 #include "app/CSdlApp.h"
 
 // Last: Xlib defines macros (Bool, Status, None) that nothing above may see.
@@ -133,7 +134,10 @@ TEST_P(CFrameScale, NarrowWindowsScaleDownWideOnesKeepTheOption)
 
 INSTANTIATE_TEST_SUITE_P(Widths, CFrameScale,
                          ::testing::Values(SScaleCase{1024, 768, 2.0f, 0.8f}, SScaleCase{800, 600, 1.0f, 0.625f},
-                                           SScaleCase{1280, 1024, 1.0f, 1.0f}, SScaleCase{1280, 1024, 0.5f, 0.5f}));
+                                           SScaleCase{1280, 1024, 1.0f, 1.0f}, SScaleCase{1280, 1024, 0.5f, 0.5f}),
+                         [](const auto& info) {
+                             return CaseName(info.index, info.param.mWidth, info.param.mHeight, info.param.mOptionScale, info.param.mExpected);
+                         });
 
 // The 1440 x 900 case needs a screen wider than Xvfb's 1280 only in full screen;
 // as a window it fits the 1280 x 1024 server's pixmap, so it is checked here too.

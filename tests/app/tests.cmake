@@ -17,5 +17,5 @@ foreach(case help version nodisplay escape close padvariable)
     ENVIRONMENT "QUORIX_GAME_PRELOAD=${QUORIX_GL_PRELOAD}")
 endforeach()
 
-# Gamepads without a screen: the mapping variable, event translation, opening the pads.
-quorix_add_gtest(test_app_pads SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPads.cpp)
+# Opening the pads SDL lists, without a screen (the pad classes are tested in tests/pads/).
+quorix_add_gtest(test_app_pads SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestPadOpening.cpp)

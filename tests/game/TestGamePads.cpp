@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CRandom.h"
 #include "tests/game/GameFixture.h"
 #include "support/CRandom.h"
 #include "units/CVectorShot.h"

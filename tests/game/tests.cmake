@@ -25,6 +25,17 @@ if(WIN32)
   return() # the frame, soak, player and pad tests need a window and X tools
 endif()
 
+# Replays recorded and verified without a screen (GL calls without a context do nothing).
+quorix_add_gtest(test_game_replay SOURCES ${game_test_dir}/TestReplay.cpp)
+
+# The real binary's replays: recorded from X input, proven by -verify without a display.
+foreach(case one two linux refusals)
+  add_test(NAME replay_e2e_${case}
+    COMMAND ${game_test_dir}/replay_e2e.sh $<TARGET_FILE:quorix> ${PROJECT_SOURCE_DIR} ${case})
+  set_tests_properties(replay_e2e_${case} PROPERTIES TIMEOUT 180 LABELS e2e RESOURCE_LOCK quorix_window
+    ENVIRONMENT "${game_e2e_env}")
+endforeach()
+
 add_executable(test_game_frame ${game_test_dir}/TestGameFrame.cpp)
 target_link_libraries(test_game_frame PRIVATE quorix_game GTest::gtest GTest::gtest_main)
 target_compile_definitions(test_game_frame PRIVATE QUORIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

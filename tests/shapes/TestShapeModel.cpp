@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tests/common/CaseName.h"
 #include "shapes/CBoundingObject.h"
 #include "shapes/CVectorShape.h"
 #include "shapes/SShapeParams.h"
@@ -45,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CRotationWrap,
                          ::testing::Values(SRotationCase{10.0f, -30.0f, 340.0f}, SRotationCase{0.0f, 400.0f, 40.0f},
                                            SRotationCase{0.0f, 360.0f, 360.0f}, SRotationCase{0.0f, -720.0f, 0.0f},
                                            SRotationCase{350.0f, 10.0f, 360.0f}, SRotationCase{359.0f, 2.0f, 1.0f},
-                                           SRotationCase{0.0f, -0.5f, 359.5f}));
+                                           SRotationCase{0.0f, -0.5f, 359.5f}),
+                         [](const auto& info) {
+                             return CaseName(info.index, info.param.mStart, info.param.mAdd, info.param.mExpected);
+                         });
 
 TEST(ShapeParams, StartsUnrotatedAtOriginWithUnitScale)
 {
@@ -122,7 +126,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CSquareInside,
                          ::testing::Values(SInsideCase{5, 5, true}, SInsideCase{0, 5, true}, SInsideCase{10, 5, false},
                                            SInsideCase{5, 0, false}, SInsideCase{5, 10, true},
                                            SInsideCase{-1, 5, false}, SInsideCase{5, 11, false},
-                                           SInsideCase{5, -1, false}));
+                                           SInsideCase{5, -1, false}),
+                         [](const auto& info) {
+                             return CaseName(info.index, info.param.mX, info.param.mY, info.param.mInside);
+                         });
 
 TEST(BoundingObject, OpenChainNeedsTheRepeatedFirstPoint)
 {

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/common/CaseName.h"
 #include "app/COpenGL.h"
 #include "game/CSdlQuorix.h"
 #include "shapes/CShapeReader.h"
@@ -218,7 +219,10 @@ TEST_P(CShapeReaderMirror, LaterMirrorLineReplacesTheEarlier)
 
 INSTANTIATE_TEST_SUITE_P(Cases, CShapeReaderMirror,
                          ::testing::Values(SMirrorCase{"", 10, 5, 20, 5}, SMirrorCase{"X", -10, 5, -20, 5},
-                                           SMirrorCase{"XY", 10, -5, 20, -5}));
+                                           SMirrorCase{"XY", 10, -5, 20, -5}),
+                         [](const auto& info) {
+                             return CaseName(info.index, info.param.mMirrorLines, info.param.mX0, info.param.mY0);
+                         });
 
 TEST_F(CShapeReaderTest, MirrorEndsWithTheNextObject)
 {
@@ -259,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SSvgCase{"M 5,5 L 10,0", {0, 5, 10, 0}}, SSvgCase{"0,0 10,0 L 5,5", {5, 5}},
                       SSvgCase{"0,0 L 5,5z", {0, 0, 5, 5}}, SSvgCase{"1.5,-2.25L3,4", {1.5f, -2.25f, 3, 4}},
                       SSvgCase{"l 1,1 L 2", {0, 1}}, SSvgCase{"", {}}, SSvgCase{"LLL", {}},
-                      SSvgCase{" 7 , x L 1e2,-1e1", {7, 0, 100, -10}}));
+                      SSvgCase{" 7 , x L 1e2,-1e1", {7, 0, 100, -10}}),
+                         [](const auto& info) { return CaseName(info.index, info.param.mPath); });
 
 TEST_F(CShapeReaderTest, PolyAfterAnEndedObjectAppendsToItUncentred)
 {
@@ -349,7 +354,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SMalformedCase{"END\n", 1, "END without an open block"},
                       SMalformedCase{"BOUND\nEND\nEND\n", 3, "END without an open block"},
                       SMalformedCase{"OBJECT\tx\nOBJECT\ty\n", 2, "OBJECT inside an open block"},
-                      SMalformedCase{"OBJECT\tx\nPOLY\nOBJECT\ty\n", 3, "OBJECT inside an open block"}));
+                      SMalformedCase{"OBJECT\tx\nPOLY\nOBJECT\ty\n", 3, "OBJECT inside an open block"}),
+                         [](const auto& info) { return CaseName(info.index, info.param.mWhat, info.param.mLine); });
 
 // Faults before any OBJECT line: nothing is listed.
 TEST_F(CShapeReaderTest, PolyOrOriginBeforeAnyObjectIsRejected)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "support/CGnuRandom.h"
@@ -52,6 +53,38 @@ TEST(GnuRandom, GameGeneratorIsTheSameOnEveryPlatform)
             EXPECT_EQ(CRandom::Next(), known.mDraws[i]) << "seed " << known.mSeed << ", draw " << i;
     }
     CRandom::Seed(1);
+}
+
+// A replay saves where the game's generator stood and sets it there again.
+TEST(GnuRandom, ASavedStateDrawsTheSameSequenceAgain)
+{
+    CRandom::Seed(3);
+    for (int i = 0; i < 77; ++i)
+        CRandom::Next();
+    const CGnuRandom::SState saved = CRandom::GetState();
+    std::vector<int> first;
+    for (int i = 0; i < 100; ++i)
+        first.push_back(CRandom::Next());
+    ASSERT_TRUE(CRandom::SetState(saved));
+    std::vector<int> second;
+    for (int i = 0; i < 100; ++i)
+        second.push_back(CRandom::Next());
+    EXPECT_EQ(first, second);
+    CRandom::Seed(1);
+}
+
+TEST(GnuRandom, RefusesAStateNoGeneratorCanBeIn)
+{
+    CGnuRandom generator(9);
+    const int next = CGnuRandom(generator).Next();
+    CGnuRandom::SState bad = generator.GetState();
+    for (const std::pair<int, int>& positions : std::vector<std::pair<int, int>>{{0, 0}, {31, 28}, {-1, 27}, {5, 1}})
+    {
+        bad.mFront = positions.first;
+        bad.mRear = positions.second;
+        EXPECT_FALSE(generator.SetState(bad)) << positions.first << "," << positions.second;
+    }
+    EXPECT_EQ(generator.Next(), next) << "a refused state leaves the generator alone";
 }
 
 #ifdef __GLIBC__

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tests/common/CaseName.h"
 #include "app/COpenGL.h"
 #include "support/CRandom.h"
 #include "units/CBaitUnit.h"
@@ -60,7 +61,10 @@ TEST_P(CBaitPulse, ScaleFollowsTheSineOfThePhase)
 
 INSTANTIATE_TEST_SUITE_P(Cases, CBaitPulse,
                          ::testing::Values(SPulseCase{355, 47, 42}, SPulseCase{90, 0, 90}, SPulseCase{313, 47, 360},
-                                           SPulseCase{0, 45, 45}));
+                                           SPulseCase{0, 45, 45}),
+                         [](const auto& info) {
+                             return CaseName(info.index, info.param.mPhase, info.param.mStep, info.param.mExpectedPhase);
+                         });
 
 struct SShotCase
 {
@@ -94,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CShotFlight,
                          ::testing::Values(SShotCase{795.0f, 20.0f, 0.625f, 807.5f, true},
                                            SShotCase{790.0f, 10.0f, 1.0f, 800.0f, false},
                                            SShotCase{5.0f, -8.0f, 1.0f, -3.0f, true},
-                                           SShotCase{8.0f, -8.0f, 1.0f, 0.0f, false}));
+                                           SShotCase{8.0f, -8.0f, 1.0f, 0.0f, false}),
+                         [](const auto& info) {
+                             return CaseName(info.index, info.param.mStartX, info.param.mVelocityX, info.param.mScale, info.param.mExpectedX, info.param.mRemoved);
+                         });
 
 TEST(VectorShot, FliesUpAndDownOutOfTheField)
 {

@@ -6,6 +6,7 @@
 #include <list>
 #include <vector>
 
+#include "tests/common/CaseName.h"
 #include "app/COpenGL.h"
 #include "support/CRandom.h"
 #include "units/CBaitUnit.h"
@@ -165,7 +166,10 @@ TEST_P(CEnemySpeed, ChangeSpeedApproachesItsGoalAndStops)
 INSTANTIATE_TEST_SUITE_P(Cases, CEnemySpeed,
                          ::testing::Values(SSpeedCase{1, 2.19f, 2.2f, 0}, SSpeedCase{1, 1.0f, 1.02f, 1},
                                            SSpeedCase{2, 0.81f, 0.8f, 0}, SSpeedCase{2, 1.5f, 1.48f, 2},
-                                           SSpeedCase{0, 1.5f, 1.5f, 0}, SSpeedCase{1, 3.0f, 2.2f, 0}));
+                                           SSpeedCase{0, 1.5f, 1.5f, 0}, SSpeedCase{1, 3.0f, 2.2f, 0}),
+                         [](const auto& info) {
+                             return CaseName(info.index, info.param.mMode, info.param.mSpeed, info.param.mExpectedSpeed, info.param.mExpectedMode);
+                         });
 
 // Speeding up adds 0.02 to the float speed in double and rounds the sum to float,
 // every frame; a float-only sum drifts off it from the fifth frame after a standstill.
@@ -202,7 +206,10 @@ TEST_P(CEnemySpeedUp, EachFrameRoundsTheDoubleSumOnce)
 // speed of the first wave (2.2).
 INSTANTIATE_TEST_SUITE_P(Cases, CEnemySpeedUp,
                          ::testing::Values(SSpeedUpCase{0.0f, 200}, SSpeedUpCase{0.08f, 1}, SSpeedUpCase{0.8f, 200},
-                                           SSpeedUpCase{2.2f, 150}));
+                                           SSpeedUpCase{2.2f, 150}),
+                         [](const auto& info) {
+                             return CaseName(info.index, info.param.mStartSpeed, info.param.mFrames);
+                         });
 
 TEST_F(CEnemyUnitTest, RunnerCruisesAQuarterFasterScaledByTheDisplay)
 {
@@ -305,7 +312,10 @@ TEST_P(CBaitAngle, CarriedBaitSwingsAfterTheCarrier)
 
 INSTANTIATE_TEST_SUITE_P(Cases, CBaitAngle,
                          ::testing::Values(SAngleCase{350, 10, 351}, SAngleCase{100, 0, 9}, SAngleCase{0, 100, 91},
-                                           SAngleCase{10, 350, 9}, SAngleCase{50, 50, 49}, SAngleCase{40, 50, 41}));
+                                           SAngleCase{10, 350, 9}, SAngleCase{50, 50, 49}, SAngleCase{40, 50, 41}),
+                         [](const auto& info) {
+                             return CaseName(info.index, info.param.mBait, info.param.mEnemy, info.param.mExpected);
+                         });
 
 TEST_F(CEnemyUnitTest, ToBaitSlowsThenHeadsForThePickUpPoint)
 {
@@ -446,7 +456,8 @@ TEST_P(CEnemyHuntTime, StealersHuntForAWhileHuntersForGood)
 INSTANTIATE_TEST_SUITE_P(Cases, CEnemyHuntTime,
                          ::testing::Values(SHuntCase{EENEMYTYPE_GRABBER, true}, SHuntCase{EENEMYTYPE_RUNNER, true},
                                            SHuntCase{EENEMYTYPE_HUNTER, false},
-                                           SHuntCase{EENEMYTYPE_SHOOTER, false}));
+                                           SHuntCase{EENEMYTYPE_SHOOTER, false}),
+                         [](const auto& info) { return CaseName(info.index, info.param.mType, info.param.mTimesOut); });
 
 TEST_F(CEnemyUnitTest, RoamEndsAtThePointOrWhenTimeRunsOut)
 {
@@ -519,7 +530,10 @@ TEST_P(CEnemyChoose, StealersGoForFreeBait)
 INSTANTIATE_TEST_SUITE_P(Cases, CEnemyChoose,
                          ::testing::Values(SChooseCase{EENEMYTYPE_GRABBER, 1.0f, 1.0f},
                                            SChooseCase{EENEMYTYPE_SHOOTER, 0.3f, 1.0f},
-                                           SChooseCase{EENEMYTYPE_RUNNER, 0.8f, 1.25f}));
+                                           SChooseCase{EENEMYTYPE_RUNNER, 0.8f, 1.25f}),
+                         [](const auto& info) {
+                             return CaseName(info.index, info.param.mType, info.param.mTurnFactor, info.param.mSpeedFactor);
+                         });
 
 TEST_F(CEnemyUnitTest, ShooterAsksToFireOnlyAlignedInsideAndAfterThePause)
 {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iomanip>
 
+#include "tests/common/CaseName.h"
 #include "app/COpenGL.h"
 #include "units/CPlayerUnit.h"
 
@@ -107,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(WindowScales, CPlayerThrustStep,
                          ::testing::Values(SThrustCase{0.625f, true}, SThrustCase{0.625f, false},
                                            SThrustCase{0.8f, true}, SThrustCase{0.8f, false},
                                            SThrustCase{1.0f, true}, SThrustCase{1.0f, false},
-                                           SThrustCase{0.5f, true}, SThrustCase{0.5f, false}));
+                                           SThrustCase{0.5f, true}, SThrustCase{0.5f, false}),
+                         [](const auto& info) { return CaseName(info.index, info.param.mScale, info.param.mThrust); });
 
 struct SCoastCase
 {
@@ -132,7 +134,8 @@ TEST_P(CPlayerCoast, CoastsTowardZeroWithoutOvershoot)
 
 INSTANTIATE_TEST_SUITE_P(Cases, CPlayerCoast,
                          ::testing::Values(SCoastCase{0.03f, 0.0f}, SCoastCase{-0.03f, 0.0f}, SCoastCase{1.0f, 0.95f},
-                                           SCoastCase{-1.0f, -0.95f}, SCoastCase{0.0f, 0.0f}));
+                                           SCoastCase{-1.0f, -0.95f}, SCoastCase{0.0f, 0.0f}),
+                         [](const auto& info) { return CaseName(info.index, info.param.mStart, info.param.mEnd); });
 
 TEST_F(CPlayerUnitTest, CoastsToAStopFromTopSpeedIn160Frames)
 {
@@ -212,7 +215,10 @@ TEST_P(CPlayerStart, WaitingShipIsPlacedAtItsStartPoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CPlayerStart,
-                         ::testing::Values(SStartCase{0, 600, 300}, SStartCase{1, 200, 300}));
+                         ::testing::Values(SStartCase{0, 600, 300}, SStartCase{1, 200, 300}),
+                         [](const auto& info) {
+                             return CaseName(info.index, info.param.mIndex, info.param.mX, info.param.mY);
+                         });
 
 TEST_F(CPlayerUnitTest, TurnSpeedGrowsWhileBelowSixAndThenHolds)
 {

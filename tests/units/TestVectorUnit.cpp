@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/common/CaseName.h"
 #include "units/CVectorUnit.h"
 
 namespace
@@ -32,7 +33,10 @@ TEST_P(CDirOffset, PointsAlongTheHeading)
 INSTANTIATE_TEST_SUITE_P(Cases, CDirOffset,
                          ::testing::Values(SOffsetCase{0, 24, 100, 76}, SOffsetCase{90, 24, 124, 100},
                                            SOffsetCase{0, -24, 100, 124}, SOffsetCase{180, 24, 100, 124},
-                                           SOffsetCase{270, 10, 90, 100}));
+                                           SOffsetCase{270, 10, 90, 100}),
+                         [](const auto& info) {
+                             return CaseName(info.index, info.param.mRotation, info.param.mDistance, info.param.mX, info.param.mY);
+                         });
 
 TEST(VectorUnit, WithoutAShapeDrawsNothingAndReportsGrey)
 {

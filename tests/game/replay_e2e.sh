@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# The real binary played through real X keys and mouse (XTEST), then its
+# replays proven by -verify without any display, and -verify's refusals.
+#   replay_e2e.sh <quorix binary> <source dir> <case>
+# Cases:
+#   one      a one-player game with keys, mouse motion and buttons, left with
+#            Escape: one replay, named by the score -verify prints again; then
+#            -replay shows it in a window named after it, ends by itself with
+#            that score, and writes neither a replay nor the high score
+#   two      a two-player game restarted with 1, then that game left with
+#            Escape: two replays, both verified, the first of two players
+#   linux    the replay recorded on Linux kept with the tests verifies with its
+#            score (the Windows build checks the same file under Wine)
+#   refusals a missing file, a foreign file, a cut one, a newer format and an
+#            option without its file: one line each and a non-zero status
+# Needs DISPLAY (one, two) and xdotool.
+set -u
+quorix=$1 source=$2 case=$3
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+cd "$work" || exit 1
+ln -s "$source/files" files
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
+
+fail() { echo "FAIL: $*"; [ -f out.txt ] && { echo "--- output:"; cat out.txt; }; exit 1; }
+
+start_window() {
+  timeout -s KILL 120 env ${QUORIX_GAME_PRELOAD:+LD_PRELOAD="$QUORIX_GAME_PRELOAD"} "$quorix" -w800x600 >out.txt 2>err.txt &
+  pid=$!
+  local game_pid=""
+  for _ in $(seq 1 100); do
+    game_pid=$(pgrep -P "$pid" -n) && break
+    sleep 0.1
+  done
+  [ -n "$game_pid" ] || fail "the game process did not start"
+  win=""
+  for _ in $(seq 1 100); do
+    win=$(timeout -s KILL 5 xdotool search --all --onlyvisible --pid "$game_pid" --name '^QUORIX$' 2>/dev/null | head -n1)
+    [ -n "$win" ] && break
+    sleep 0.2
+  done
+  [ -n "$win" ] || fail "no window appeared"
+  xdotool windowraise "$win" mousemove --window "$win" 400 300
+  sleep 1
+}
+
+# Presses and releases a key with a pause between, so that each lands in its own frames.
+tap() { xdotool keydown "$1"; sleep 0.05; xdotool keyup "$1"; sleep 0.05; }
+
+# A stretch of play for the first ship: turns by key and mouse, thrust by the
+# right button, shots by Delete and the left button.
+play_one() {
+  local i
+  xdotool keydown Left
+  for i in $(seq 1 "$1"); do
+    tap Delete
+    tap Delete
+    xdotool mousemove_relative -- $(( (i % 5) * 9 - 18 )) 0
+    xdotool click 1
+    xdotool mousedown 3; sleep 0.1; xdotool mouseup 3
+    xdotool mousemove --window "$win" 400 300
+    tap Delete
+  done
+  xdotool keyup Left
+}
+
+quit_game() {
+  tap Escape
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "still running after Escape on the title"
+  wait "$pid"
+  pid=""
+  grep -q -E 'Sanitizer|runtime error' err.txt && { cat err.txt; fail "sanitizer report"; }
+}
+
+# -verify with no display at all; prints its line, returns its status.
+verify() {
+  DISPLAY='' timeout -s KILL 60 env ${QUORIX_GAME_PRELOAD:+LD_PRELOAD="$QUORIX_GAME_PRELOAD"} "$quorix" -verify "$1"
+}
+
+# The score a replay's name carries (YYYYMMDD-HHMMSS-SCORE.qrp).
+name_score() { basename "$1" .qrp | cut -d- -f3; }
+
+case $case in
+  one)
+    start_window
+    tap 1
+    play_one 12
+    tap Escape # leaves the game
+    sleep 0.5
+    quit_game
+    mapfile -t replays < <(ls replays/*.qrp 2>/dev/null)
+    [ "${#replays[@]}" = 1 ] || fail "expected one replay, found ${#replays[@]}"
+    line=$(verify "${replays[0]}") || fail "-verify failed: $line"
+    score=$(name_score "${replays[0]}")
+    [[ $line =~ ^player\ 1:\ ([0-9]+),\ frames:\ [0-9]+,\ ok$ ]] || fail "-verify said: $line"
+    [ "${BASH_REMATCH[1]}" = "$score" ] || fail "-verify gives $line, the game ended with $score"
+    [ ! -e hiscore.txt ] || [ "$score" -gt 0 ] || fail "a score of 0 wrote the high score"
+    echo "verified: $line (size $(stat -c %s "${replays[0]}") bytes)"
+    before=$(cat hiscore.txt 2>/dev/null)
+    timeout -s KILL 120 env ${QUORIX_GAME_PRELOAD:+LD_PRELOAD="$QUORIX_GAME_PRELOAD"} "$quorix" -replay "${replays[0]}" >out.txt 2>err.txt &
+    pid=$!
+    title="QUORIX replay $(basename "${replays[0]}")"
+    shown=""
+    for _ in $(seq 1 100); do
+      shown=$(timeout -s KILL 5 xdotool search --all --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
+      [ -n "$shown" ] && break
+      sleep 0.2
+    done
+    [ -n "$shown" ] || fail "no window named $title"
+    wait "$pid"; status=$?; pid=""
+    [ "$status" = 0 ] || fail "-replay exit status $status"
+    grep -qx "Replay ended: player 1 $score" out.txt || fail "-replay did not end with the score $score"
+    [ "$(ls replays)" = "$(basename "${replays[0]}")" ] || fail "the playback wrote a replay: $(ls replays)"
+    [ "$(cat hiscore.txt 2>/dev/null)" = "$before" ] || fail "the playback changed the high score"
+    ;;
+  two)
+    start_window
+    tap 2
+    for _ in $(seq 1 6); do
+      xdotool keydown a; sleep 0.2; xdotool keyup a
+      tap Tab
+      xdotool keydown w; sleep 0.1; xdotool keyup w
+      play_one 1
+    done
+    tap 1 # starts the next game, for one player
+    play_one 4
+    tap Escape
+    sleep 0.5
+    quit_game
+    mapfile -t replays < <(ls replays/*.qrp 2>/dev/null)
+    [ "${#replays[@]}" = 2 ] || fail "expected two replays, found ${#replays[@]}"
+    twos=0
+    for replay in "${replays[@]}"; do
+      line=$(verify "$replay") || fail "-verify of $replay failed: $line"
+      [[ $line =~ ^player\ 1:\ ([0-9]+)(,\ player\ 2:\ ([0-9]+))?,\ frames:\ [0-9]+,\ ok$ ]] ||
+        fail "-verify said: $line"
+      best=${BASH_REMATCH[1]}
+      if [ -n "${BASH_REMATCH[2]}" ]; then
+        twos=$((twos + 1))
+        [ "${BASH_REMATCH[3]}" -gt "$best" ] && best=${BASH_REMATCH[3]}
+      fi
+      [ "$best" = "$(name_score "$replay")" ] || fail "-verify gives $line for $replay"
+      echo "verified $replay: $line"
+    done
+    [ "$twos" = 1 ] || fail "expected one two-player replay, found $twos"
+    ;;
+  linux)
+    line=$(verify "$source/tests/game/replays/linux-game-46.qrp") || fail "-verify failed: $line"
+    [ "$line" = "player 1: 46, frames: 1798, ok" ] || fail "-verify said: $line"
+    ;;
+  refusals)
+    printf 'QXREPLAY\001\000\000\000' >cut.qrp
+    printf 'QXREPLAY\011\000\000\000\000\000\000\000\000\000\000\000' >newer.qrp
+    cp "$source/files/quorix.png" foreign.qrp
+    while read -r file want; do
+      out=$(verify "$file"); status=$?
+      [ "$status" = 2 ] || fail "$file: status $status"
+      [ "$(printf '%s\n' "$out" | wc -l)" = 1 ] || fail "$file: not one line: $out"
+      [ "$out" = "quorix: $file: $want" ] || fail "$file: said: $out"
+    done <<'EOF'
+missing.qrp the replay cannot be read
+foreign.qrp not a QUORIX replay
+cut.qrp the replay is cut short
+newer.qrp the replay has format 9; this program reads format 1 and older
+EOF
+    out=$(DISPLAY='' timeout -s KILL 20 "$quorix" -replay); status=$?
+    if [ "$status" != 2 ] || [ "$out" != "quorix: -replay needs a replay file" ]; then
+      fail "-replay alone: $status $out"
+    fi
+    ;;
+  *) fail "unknown case $case" ;;
+esac
+echo "PASS: $case"
