@@ -18,10 +18,10 @@ fi
 shopt -s nullglob
 sources=$(printf '%s\n' app/*.cpp pads/*.cpp game/*.cpp shapes/*.cpp units/*.cpp sound/*.cpp graphics/*.cpp picture/*.cpp support/*.cpp */posix/*.cpp \
   tools/*/*.cpp tests/*/*.cpp)
-printf '%s\n' $sources | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>&1 |
+printf '%s\n' "$sources" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>&1 |
   grep -v -E '^[0-9]+ warnings? generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^$' >"$build/naming.log" || true
 if grep -q -E '(warning|error):' "$build/naming.log"; then
   cat "$build/naming.log"
   exit 1
 fi
-echo "naming: $(printf '%s\n' $sources | wc -l) sources clean"
+echo "naming: $(printf '%s\n' "$sources" | wc -l) sources clean"
