@@ -7,6 +7,11 @@ if(NOT QUORIX_WEB_PREFIX)
 endif()
 
 add_library(SDL::SDL INTERFACE IMPORTED)
+# SDL 1.2 asked for by name: newer emscripten (Debian 13's) links no SDL unless told,
+# and its headers refuse to compile without it.
+set_target_properties(SDL::SDL PROPERTIES
+  INTERFACE_COMPILE_OPTIONS "-sUSE_SDL=1"
+  INTERFACE_LINK_OPTIONS "-sUSE_SDL=1")
 # GL 1.x immediate mode through WebGL; the safe mode keeps every state change exact.
 add_library(OpenGL::GL INTERFACE IMPORTED)
 set_target_properties(OpenGL::GL PROPERTIES
