@@ -116,7 +116,9 @@ TEST_F(CGameLogicTest, HeldHighScoreFileKeepsTheOldScoreAndSaysWhy)
         EXPECT_EQ(sLines(said), 1) << c.mName << ": \"" << said << "\"";
         EXPECT_EQ(said.rfind("The high score 4321 could not be saved in ", 0), 0u) << said;
         EXPECT_NE(said.find("hiscore.txt: "), std::string::npos) << "the file is named: " << said;
-        EXPECT_NE(said.find("(error 32)"), std::string::npos) << "the reason is a sharing violation: " << said;
+        // The system's reason: access denied (Wine) or a sharing violation.
+        const bool denied = said.find(": Access denied. (error 5)\n") != std::string::npos;
+        EXPECT_TRUE(denied || said.find("(error 32)\n") != std::string::npos) << "the reason: " << said;
     }
 }
 
