@@ -19,9 +19,9 @@ if(QUORIX_WINE)
     set_tests_properties(windows_release_${case} PROPERTIES TIMEOUT 400 LABELS windows)
   endforeach()
   # A start that cannot finish: the message box when there is no standard
-  # output, the player's folder that cannot be made; and -version with no
+  # output, the player's folder that cannot be made; and -help with no
   # standard output, in a box that is no error.
-  foreach(case messagebox versionbox playerfolder)
+  foreach(case messagebox helpbox playerfolder)
     add_test(NAME windows_start_${case}
       COMMAND ${quorix_own_display} ${CMAKE_CURRENT_LIST_DIR}/wine_start_failures.sh ${QUORIX_WINE}
               ${quorix_release_zip} ${case})

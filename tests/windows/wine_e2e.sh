@@ -176,9 +176,10 @@ case $case in
       '***** PNG: not a PNG file (its first 8 bytes are not the PNG signature)' >"$work/expected.txt"
     tr -d '\r' <"$work/out.txt" | grep -A1 -F 'Datei nicht gefunden' | cmp - "$work/expected.txt" ||
       fail "damaged title picture: the message differs from Linux's"
-    # A title picture damaged after its signature: the PNG library's complaint
+    # A title picture damaged inside its pixel data: the PNG library's complaint
     # goes to standard error, here a file while standard output is a pipe.
-    printf '\211PNG\r\n\032\nZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ' >"$program/files/quorix.png"
+    cp "$source/files/quorix.png" "$program/files/quorix.png"
+    printf 'ZZZZZZZZ' | dd of="$program/files/quorix.png" bs=1 seek=2000 conv=notrunc status=none
     timeout -k "$house_grace" 60 "$wine" "$program/quorix.exe" -w800x600 2>"$work/err.txt" | cat >"$work/out.txt"
     status=${PIPESTATUS[0]}
     [ "$status" = 1 ] || fail "title picture damaged inside: exit status $status, expected 1"

@@ -6,7 +6,7 @@
 #   messagebox    started with no standard output at all (as a double-click
 #                 starts it) and without files/: the reason shows in a message
 #                 box with an error icon, which waits for its OK; then status 1
-#   versionbox    -version started so: the text in a box with an information
+#   helpbox       -help started so: the text in a box with an information
 #                 icon (no error icon), which waits for its OK; then status 0
 #   playerfolder  %APPDATA%\QUORIX is taken by a file: status 1, the reason on
 #                 standard output, and no message box is waited for
@@ -30,13 +30,13 @@ program=$(dirname "$(find "$work/Spiele José" -name quorix.exe | head -n1)")
 [ -f "$program/quorix.exe" ] || fail "no quorix.exe in the zip"
 
 case $case in
-  messagebox | versionbox)
+  messagebox | helpbox)
     # start /unix gives the program no standard handles and no console to attach to.
     if [ "$case" = messagebox ]; then
       rm -rf "$program/files"
       timeout -k "$house_grace" 120 "$wine" start /wait /unix "$program/quorix.exe" -w800x600 >/dev/null 2>&1 &
     else
-      timeout -k "$house_grace" 120 "$wine" start /wait /unix "$program/quorix.exe" -version >/dev/null 2>&1 &
+      timeout -k "$house_grace" 120 "$wine" start /wait /unix "$program/quorix.exe" -help >/dev/null 2>&1 &
     fi
     pid=$!
     box=""
@@ -53,7 +53,7 @@ case $case in
     # The box holds lines of dark text on a light ground once it is drawn:
     # screenshots until its text shows, for up to 10 s.
     dark=0 until=$((SECONDS + 10))
-    [ "$case" = messagebox ] && least=3000 || least=1500 # its icon and button alone give about 1000
+    least=3000 # its icon and button alone give about 1000
     while [ "$SECONDS" -lt "$until" ]; do
       eval "$(xdotool getwindowgeometry --shell "$box")"
       import -silent -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$work/box.png" || fail "no screenshot"
@@ -70,8 +70,8 @@ case $case in
     if [ "$case" = messagebox ]; then
       [ "$red" -gt 50 ] || fail "the failure's box shows no error icon"
     else
-      [ "$red" -lt 10 ] || fail "the version's box shows an error icon"
-      [ "$blue" -gt 50 ] || fail "the version's box shows no information icon"
+      [ "$red" -lt 10 ] || fail "the help's box shows an error icon"
+      [ "$blue" -gt 50 ] || fail "the help's box shows no information icon"
     fi
     kill -0 "$pid" 2>/dev/null || fail "the program did not wait for the message box's OK"
     xdotool key --window "$box" Return
