@@ -6,6 +6,8 @@
 # and the same line is left in <target>.rate beside the scratch corpus, for the
 # test command's summary.
 set -euo pipefail
+# shellcheck source=../scripts/lib/house.sh
+. "$(dirname "$0")/../scripts/lib/house.sh"
 target=$1 seeds=$2 scratch=$3
 seconds=${QUORIX_FUZZ_SECONDS:-20}
 name=$(basename "$target")
@@ -17,7 +19,7 @@ rm -f "$rate_file"
 args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$scratch")
 [ -d "$seeds" ] && args+=("$seeds")
 status=0
-timeout -s KILL $((seconds + 120)) "$target" "${args[@]}" >"$log" 2>&1 || status=$?
+timeout -k "$house_grace" $((seconds + 120)) "$target" "${args[@]}" >"$log" 2>&1 || status=$?
 cat "$log"
 stat() { sed -n "s/^stat::$1: *\([0-9][0-9]*\)$/\1/p" "$log" | tail -n 1; }
 rate=$(stat average_exec_per_sec)

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <iostream>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -28,5 +29,8 @@ void CSdlQuorix::WriteHighScore()
     std::ostringstream text;
     text.imbue(std::locale::classic());
     text << mHighScore << '\n';
-    ReplaceFileContent(PlayerFile(sHighScoreFile).c_str(), text.str());
+    const std::string name = PlayerFile(sHighScoreFile);
+    std::string why;
+    if (!ReplaceFileContent(name.c_str(), text.str(), &why))
+        std::cout << "The high score " << mHighScore << " could not be saved in " << name << ": " << why << std::endl;
 }

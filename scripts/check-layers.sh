@@ -43,6 +43,31 @@ for folder in "${folders[@]}"; do
 done
 [ ${#files[@]} -gt 0 ] || { echo "check-layers: no sources under $root" >&2; exit 2; }
 
+# The platform parts (docs/NAMING.md): <layer>/<platform>/X.cpp is the platform
+# part of <layer>/X.h, or a helper only that platform needs, with its own
+# <layer>/<platform>/X.h (web/ may also take the place of posix/X.cpp, posix/X.h
+# naming it); a web/ file without a header defines the browser's missing C
+# functions (extern "C"). A platform header has its source beside it.
+scheme_bad=0
+for folder in "${folders[@]}"; do
+  for platform in posix windows web; do
+    for file in "$folder/$platform"/*.cpp "$folder/$platform"/*.h; do
+      [ -f "$file" ] || continue
+      base=$(basename "$file"); stem=${base%.*}
+      if [ "${base##*.}" = h ]; then
+        [ -f "$folder/$platform/$stem.cpp" ] && continue
+        echo "$file: a platform header without $folder/$platform/$stem.cpp beside it"
+      else
+        [ -f "$folder/$stem.h" ] || [ -f "$folder/$platform/$stem.h" ] && continue
+        [ "$platform" = web ] && [ -f "$folder/posix/$stem.h" ] && continue
+        [ "$platform" = web ] && grep -q 'extern "C"' "$file" && continue
+        echo "$file: names no header: neither $folder/$stem.h nor $folder/$platform/$stem.h"
+      fi
+      scheme_bad=1
+    done
+  done
+done
+
 # Every include line as "file<TAB>line<TAB>header", then judged against the table.
 grep -n -H -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' "${files[@]}" |
   sed -E 's/^([^:]+):([0-9]+):[^"]*"([^"]+)".*$/\1\t\2\t\3/' |
@@ -109,4 +134,5 @@ grep -n -H -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' "${files[@]
     END {
       if (bad) exit 1
       printf "layers: %d includes run downwards\n", NR
-    }'
+    }' || exit 1
+[ "$scheme_bad" = 0 ] || exit 1

@@ -16,12 +16,22 @@ if [ ! -f "$build/compile_commands.json" ]; then
   exit 1
 fi
 shopt -s nullglob
-sources=$(printf '%s\n' app/*.cpp pads/*.cpp game/*.cpp shapes/*.cpp units/*.cpp sound/*.cpp graphics/*.cpp picture/*.cpp support/*.cpp */posix/*.cpp \
-  tools/*/*.cpp tests/*/*.cpp)
-printf '%s\n' $sources | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>&1 |
+# Every platform folder (posix/, windows/, web/) is checked where the build
+# compiles it: clang-tidy needs the platform's own compile commands, so a
+# Windows or web build directory checks its platform's parts.
+platform_files=()
+for file in */posix/*.cpp */windows/*.cpp */web/*.cpp; do
+  case $file in bench/* | tests/* | tools/*) continue ;; esac
+  if grep -q -F "\"$root/$file\"" "$build/compile_commands.json"; then
+    platform_files+=("$file")
+  fi
+done
+sources=$(printf '%s\n' app/*.cpp pads/*.cpp game/*.cpp shapes/*.cpp units/*.cpp sound/*.cpp graphics/*.cpp picture/*.cpp support/*.cpp \
+  "${platform_files[@]}" tools/*/*.cpp tests/*/*.cpp)
+printf '%s\n' "$sources" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>&1 |
   grep -v -E '^[0-9]+ warnings? generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^$' >"$build/naming.log" || true
 if grep -q -E '(warning|error):' "$build/naming.log"; then
   cat "$build/naming.log"
   exit 1
 fi
-echo "naming: $(printf '%s\n' $sources | wc -l) sources clean"
+echo "naming: $(printf '%s\n' "$sources" | wc -l) sources clean"

@@ -9,6 +9,9 @@
 #   scripts/check-reproducible.sh [WORKDIR]   (default: a temporary folder)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=lib/house.sh
+. "$here/scripts/lib/house.sh"
+house_signals
 work=${1:-}
 if [ -z "$work" ]; then
     work=$(mktemp -d "${TMPDIR:-/tmp}/quorix-repro.XXXXXX")
@@ -17,7 +20,7 @@ fi
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 
-version=$(sed -n '1s/^quorix (\([^)]*\)).*/\1/p' "$here/debian/changelog")
+version=$(house_version "$here")
 arch=$(dpkg --print-architecture)
 epoch=$(cd "$here" && dpkg-parsechangelog -S Timestamp)
 echo "SOURCE_DATE_EPOCH from debian/changelog: $epoch ($(date -u -d "@$epoch"))"
@@ -42,14 +45,12 @@ build() {
     local tmp=$work/$name/deeper/folder-$RANDOM
     mkdir -p "$tmp"
     echo "=== build $name: $(date -u +%T) UTC, umask $mask, TZ=$zone, LC_ALL=$lang, in $tmp"
-    (
-        umask "$mask"
-        # LOCPATH first, so that the shell itself finds the locale too.
-        [ -z "$path" ] || export LOCPATH=$path
-        export TZ=$zone LC_ALL=$lang LANG=$lang TMPDIR=$tmp
-        unset SOURCE_DATE_EPOCH
+    # Not in a subshell: a TERM must reach bounded at once. LOCPATH is set
+    # with the locale, so that the build's shell finds it too.
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    bounded 3600 env -u SOURCE_DATE_EPOCH ${path:+LOCPATH="$path"} TZ="$zone" LC_ALL="$lang" LANG="$lang" \
+        TMPDIR="$tmp" sh -c 'umask "$1" && shift && exec "$@"' sh "$mask" \
         "$here/scripts/debian-build.sh" -n "$work/$name/out"
-    )
 }
 build first 0022 UTC C ""
 build second 0002 Pacific/Kiritimati "$locale" "$locpath"

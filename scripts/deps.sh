@@ -8,12 +8,12 @@
 set -euo pipefail
 kind=${1:-test}
 
-play_packages=(build-essential cmake pkg-config libsdl1.2-dev libgl-dev libpng-dev)
+play_packages=(build-essential cmake pkg-config libsdl1.2-dev libgl-dev libpng-dev zlib1g-dev)
 test_packages=("${play_packages[@]}"
   libgtest-dev googletest libbenchmark-dev libstb-dev
   clang clang-tidy libclang-rt-dev libx11-dev
   xvfb xauth x11-utils xdotool x11-apps imagemagick sox procps optipng pngcrush
-  desktop-file-utils appstream man-db dpkg-dev file lintian)
+  desktop-file-utils appstream man-db dpkg-dev file lintian shellcheck)
 windows_packages=(cmake make dpkg-dev g++-mingw-w64-x86-64-posix)
 test_packages+=("${windows_packages[@]}" wine64)
 web_packages=(cmake make dpkg-dev emscripten)

@@ -5,6 +5,8 @@
 # Usage: scripts/screenshots.sh [build-dir]   (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=lib/house.sh
+. "$root/scripts/lib/house.sh"
 build=$(cd "${1:-$root/build}" && pwd)
 if [ "${QUORIX_SCREENSHOT_INNER:-0}" != 1 ]; then
   export QUORIX_SCREENSHOT_INNER=1 QUORIX_FORCE_XVFB=1
@@ -14,19 +16,19 @@ fi
 work=$(mktemp -d)
 game_pid=
 cleanup() {
-  if [ -n "$game_pid" ]; then kill -9 "$game_pid" 2>/dev/null || true; fi
+  if [ -n "$game_pid" ]; then house_stop "$game_pid"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 ln -s "$root/files" "$work/files"
 
 cd "$work"
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout -s KILL 120 "$build/quorix" -w1024x768 >"$work/stdout.txt" 2>&1 &
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout -k "$house_grace" 120 "$build/quorix" -w1024x768 >"$work/stdout.txt" 2>&1 &
 game_pid=$!
-window=$(timeout -s KILL 20 xdotool search --sync --onlyvisible --name '^QUORIX$' | head -n1)
+window=$(timeout -k "$house_grace" 20 xdotool search --sync --onlyvisible --name '^QUORIX$' | head -n1)
 xdotool mousemove --window "$window" 512 384
 # The window itself, wherever the SDL in use placed it on the screen.
-shot() { timeout -s KILL 10 xwd -id "$window" -silent | convert xwd:- "$root/docs/$1"; }
+shot() { timeout -k "$house_grace" 10 xwd -id "$window" -silent | convert xwd:- "$root/docs/$1"; }
 
 sleep 6 # let the demonstration wave fly in
 shot screenshot-title.png

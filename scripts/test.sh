@@ -11,7 +11,7 @@
 #   QUORIX_FUZZ_SECONDS (default 20) bounds each fuzz run; QUORIX_JOBS the parallelism.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
+cd "$root" || exit 1
 
 if [ "${QUORIX_INSIDE_XVFB:-0}" != 1 ]; then
   "$root/scripts/deps.sh" test || exit 1

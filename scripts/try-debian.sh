@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Tries QUORIX the way a new player or developer would on a fresh Debian machine:
-# a minimal root of the given release (debootstrap), git, ca-certificates and
-# sudo added, a clean clone of the repository, then a command run as root (or,
-# with -u, as a regular user who may use sudo without a password) in a chroot.
-# Needs root, debootstrap and the network; takes minutes. Not part of the test
+# a minimal root of the given release made by mmdebstrap (with git,
+# ca-certificates and sudo, what a new user adds first), a clean clone of the
+# repository, then a command run in a chroot as root (or, with -u, as a regular
+# user who may use sudo without a password) with an emptied environment: only
+# HOME and PATH, no locale, as in a minimal system, a container or a cron job.
+# Needs root, mmdebstrap and the network; takes minutes. Not part of the test
 # command.
 #
 #   scripts/try-debian.sh [options] RELEASE [COMMAND...]
@@ -24,18 +26,20 @@
 #   -u                 run the preparation and COMMAND as the regular user
 #                      'player' (made in the root, password-free sudo, the
 #                      clone in its home), as a player would; default: root
-#   -m MIRROR          Debian mirror (default: the first URIs line of the host's
-#                      /etc/apt/sources.list.d/debian.sources, else deb.debian.org)
+#   -m MIRROR          Debian mirror (default: the host's, as apt uses it)
 #
 # COMMAND runs in new PID and network namespaces. The PID namespace ends every
-# process the command left behind when it ends or is killed. The network
+# process the command left behind when it ends or is stopped. The network
 # namespace matters for X: Xvfb servers in different roots on one machine share
 # the abstract socket namespace, pick the same display number and steal each
 # other's clients; in its own network namespace the root's Xvfb is alone. So
 # everything that needs the network (installing packages) happens in the
 # preparation step, and COMMAND runs without it: scripts/test.sh and
 # scripts/play.sh then find their packages installed and need no download.
-# All mounts live in a private mount namespace and vanish with the script.
+# The root's /dev, /proc and /sys are mounted here, not by mmdebstrap (whose
+# mounts last only while it makes a root, and a root may be reused): they live
+# in a private mount namespace and vanish with the script. A TERM or INT stops
+# the running step and everything in the root (TERM, a grace period, then KILL).
 set -euo pipefail
 
 usage() {
@@ -75,8 +79,8 @@ case $release in
     *) echo "unknown release '$release' (bookworm or trixie)" >&2; exit 2 ;;
 esac
 [ $# -ge 1 ] || set -- scripts/test.sh
-[ "$(id -u)" = 0 ] || { echo "$0 needs root (debootstrap, chroot, mounts)" >&2; exit 2; }
-for tool in debootstrap unshare chroot git timeout findmnt pkill; do
+[ "$(id -u)" = 0 ] || { echo "$0 needs root (mmdebstrap, chroot, mounts)" >&2; exit 2; }
+for tool in mmdebstrap unshare chroot git timeout findmnt; do
     command -v "$tool" >/dev/null || { echo "$0 needs $tool" >&2; exit 2; }
 done
 
@@ -95,16 +99,14 @@ if [ "${QUORIX_TRY_DEBIAN_NS:-}" != 1 ]; then
 fi
 
 here=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=lib/house.sh
+. "$here/scripts/lib/house.sh"
 [ -n "$repository" ] || repository=$here
 if [ -z "$branch" ]; then
     branch=$(git -C "$repository" symbolic-ref --quiet --short HEAD) ||
         { echo "cannot tell the branch of $repository: give -b" >&2; exit 2; }
 fi
-if [ -z "$mirror" ]; then
-    mirror=$(sed -n 's/^URIs: *\([^ ]*debian\)$/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
-    [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
-fi
-security_mirror=${mirror%/debian}/debian-security
+[ -n "$mirror" ] || mirror=$(house_mirror)
 
 temporary_root=0
 if [ -z "$root" ]; then
@@ -122,32 +124,20 @@ if [ -d "$parent" ] && git -C "$parent" rev-parse --git-dir >/dev/null 2>&1; the
     echo "refusing the root $root: make roots outside a git checkout" >&2
     exit 2
 fi
+if [ "$temporary_root" = 0 ] && [ -d "$root" ] && [ -n "$(ls -A "$root")" ] &&
+    ! { [ -x "$root/bin/sh" ] && [ -f "$root/etc/debian_version" ]; }; then
+    echo "refusing the root $root: it holds files but no Debian system" >&2
+    exit 2
+fi
 
-unmount_all() {
+# shellcheck disable=SC2317 # the EXIT trap calls it
+cleanup() {
+    status=$?
     # Deepest first; the namespace would drop them anyway, but the root must
     # hold no mount before anything in it is removed.
     findmnt -rn -o TARGET | grep -F "$root/" | sort -r | while IFS= read -r target; do
         umount -l "$target" 2>/dev/null || true
     done
-}
-# The command's timeout process while it runs: a TERM or INT to this script ends it too.
-run_pid=
-stop_command() {
-    # timeout passes TERM on to the command's processes. A command that ignores
-    # it (the first process of a PID namespace ignores every signal it has no
-    # handler for) ends 30 s later: unshare is killed, and its namespace with it.
-    kill -TERM "$run_pid" 2>/dev/null || return 0
-    for _ in $(seq 1 30); do
-        kill -0 "$run_pid" 2>/dev/null || break
-        sleep 1
-    done
-    pkill -KILL -P "$run_pid" 2>/dev/null || true
-    wait "$run_pid" 2>/dev/null || true
-}
-cleanup() {
-    status=$?
-    [ -z "$run_pid" ] || stop_command
-    unmount_all
     if [ "$temporary_root" = 1 ]; then
         if findmnt -rn -o TARGET | grep -qF "$root/"; then
             echo "mounts remain under $root; it is left in place" >&2
@@ -158,7 +148,7 @@ cleanup() {
     exit "$status"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+house_signals
 
 script_start=$(date +%s)
 step_start=$script_start
@@ -172,29 +162,25 @@ step_done() {
     echo "=== [$release] done in $((now - step_start)) s (total $((now - script_start)) s)"
 }
 
-# chroot_run SECONDS COMMAND...: as root in the root, clean environment.
+# The environment every command in the root starts from: HOME and PATH, no
+# locale, no terminal.
+path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:/usr/local/games:/usr/games
+# chroot_run SECONDS COMMAND...: as root in the root.
 chroot_run() {
     seconds=$1
     shift
-    timeout -s KILL "$seconds" chroot "$root" /usr/bin/env -i \
-        HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb LANG=C.UTF-8 \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        DEBIAN_FRONTEND=noninteractive "$@"
+    bounded "$seconds" chroot "$root" /usr/bin/env -i HOME=/root PATH="$path" DEBIAN_FRONTEND=noninteractive "$@"
 }
 
 if [ -x "$root/bin/sh" ] && [ -f "$root/etc/debian_version" ]; then
     echo "=== [$release] reusing the system in $root (Debian $(cat "$root/etc/debian_version"))"
 else
-    step "debootstrap --variant=minbase $release $root $mirror"
-    mkdir -p "$root"
-    timeout -s KILL 1800 debootstrap --variant=minbase "$release" "$root" "$mirror" >"$root.debootstrap.log" 2>&1 ||
-        { tail -n 30 "$root.debootstrap.log" >&2; echo "debootstrap failed (log: $root.debootstrap.log)" >&2; exit 1; }
-    rm -f "$root.debootstrap.log"
-    cat >"$root/etc/apt/sources.list" <<EOF
-deb $mirror $release main
-deb $mirror $release-updates main
-deb $security_mirror $release-security main
-EOF
+    step "mmdebstrap --variant=minbase --include=ca-certificates,git,sudo $release $root $mirror"
+    bounded 1800 mmdebstrap --mode=root --variant=minbase --include=ca-certificates,git,sudo \
+        "$release" "$root" "deb $mirror $release main" "deb $mirror $release-updates main" \
+        "deb ${mirror%/debian}/debian-security $release-security main" >"$root.mmdebstrap.log" 2>&1 ||
+        { tail -n 30 "$root.mmdebstrap.log" >&2; echo "mmdebstrap failed (log: $root.mmdebstrap.log)" >&2; exit 1; }
+    rm -f "$root.mmdebstrap.log"
     step_done
 fi
 
@@ -218,19 +204,11 @@ cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 grep -qw -- "$(hostname)" "$root/etc/hosts" 2>/dev/null ||
     printf '127.0.1.1\t%s\n' "$(hostname)" >>"$root/etc/hosts"
 
-step "packages a new user adds: git ca-certificates sudo"
-if chroot_run 60 dpkg-query -W -f='${Status}\n' git ca-certificates sudo 2>/dev/null |
-    grep -c '^install ok installed$' | grep -qx 3; then
-    echo "installed already"
-else
-    chroot_run 900 apt-get update -qq
-    chroot_run 900 apt-get install -y -qq --no-install-recommends git ca-certificates sudo >/dev/null
-fi
-step_done
-
 clone=/root/quorix
 user=root
 user_home=/root
+# in_root: the words that run the rest as $user in the root's emptied environment.
+in_root=(chroot "$root" /usr/bin/env -i HOME=/root PATH="$path")
 if [ "$as_user" = 1 ]; then
     user=player
     user_home=/home/player
@@ -239,12 +217,10 @@ if [ "$as_user" = 1 ]; then
     chroot_run 60 id "$user" >/dev/null 2>&1 || chroot_run 60 useradd --create-home --shell /bin/bash "$user"
     printf '%s ALL=(ALL:ALL) NOPASSWD: ALL\n' "$user" >"$root/etc/sudoers.d/quorix-try"
     chmod 440 "$root/etc/sudoers.d/quorix-try"
+    in_root=(chroot "$root" /usr/bin/env -i HOME="$user_home" PATH="$path"
+        setpriv --reuid="$user" --regid="$user" --init-groups)
     step_done
 fi
-# as_user_command: the words that run the rest as $user in the root's clean environment.
-as_user_command=(/usr/bin/env -i HOME="$user_home" USER="$user" LOGNAME="$user" SHELL=/bin/bash TERM=dumb
-    LANG=C.UTF-8 PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games)
-[ "$user" = root ] || as_user_command+=(setpriv --reuid="$user" --regid="$user" --init-groups)
 step "clone of $repository, branch $branch, into $clone"
 case $repository in
     *://* | *@*:*)
@@ -261,7 +237,7 @@ if [ "$keep_clone" = 1 ] && [ -d "$root$clone/.git" ]; then
     chroot_run 60 git -c safe.directory="$clone" -C "$clone" reset --quiet --hard FETCH_HEAD
     echo "kept the clone and its build folders"
 else
-    rm -rf --one-file-system "${root:?}$clone"
+    [ ! -e "$root$clone" ] || { echo "$clone exists in the root: give -k to keep it, or another root" >&2; exit 2; }
     chroot_run 600 git clone --quiet --branch "$branch" "$source_url" "$clone"
 fi
 rm -f "$root/tmp/quorix.bundle"
@@ -271,34 +247,20 @@ step_done
 
 if [ -n "$prepare" ]; then
     step "preparation with the network: $prepare"
-    if [ "$user" = root ]; then
-        chroot_run 1800 /bin/bash -c "cd $clone && $prepare"
-    else
-        timeout -s KILL 1800 chroot "$root" "${as_user_command[@]}" \
-            /usr/bin/env DEBIAN_FRONTEND=noninteractive /bin/bash -c "cd $clone && $prepare"
-    fi
+    # shellcheck disable=SC2016 # expanded by the root's shell
+    bounded 1800 "${in_root[@]}" /bin/sh -c 'cd "$1" && eval "$2"' sh "$clone" "$prepare"
     step_done
 fi
 
 namespaces=(--pid --fork --kill-child --mount-proc="$root/proc")
 [ "$keep_network" = 1 ] || namespaces+=(--net)
 step "run: $*"
-# In the background, so that a signal reaches the trap at once (bash runs traps
-# only between commands); ending unshare ends every process of its namespace.
-if [ "$user" = root ]; then
-    timeout -s KILL "$run_seconds" unshare "${namespaces[@]}" \
-        chroot "$root" /usr/bin/env -i \
-        HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb LANG=C.UTF-8 \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        /bin/bash -c 'cd "$0" && exec "$@"' "$clone" "$@" &
-else
-    timeout -s KILL "$run_seconds" unshare "${namespaces[@]}" \
-        chroot "$root" "${as_user_command[@]}" /bin/bash -c 'cd "$0" && exec "$@"' "$clone" "$@" &
-fi
-run_pid=$!
+# Stopping unshare (TERM, then KILL) ends its namespace, and with it every
+# process the command started.
 run_status=0
-wait "$run_pid" || run_status=$?
-run_pid=
+# shellcheck disable=SC2016 # expanded by the root's shell
+bounded "$run_seconds" unshare "${namespaces[@]}" "${in_root[@]}" \
+    /bin/sh -c 'cd "$0" && exec "$@"' "$clone" "$@" || run_status=$?
 step_done
 echo "=== [$release] exit status $run_status"
 exit "$run_status"

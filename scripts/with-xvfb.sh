@@ -4,11 +4,13 @@
 # -noreset: the server must not reset between test processes, or connections
 # made during the reset fail with "Couldn't open X11 display".
 # On TERM, INT or HUP the command's process group is asked to stop (TERM), given
-# a grace period (QUORIX_STOP_SECONDS, default 20) and then killed, and only
-# then is the server stopped, so a timeout that sends TERM first leaves nothing
+# the grace period (QUORIX_GRACE, default 10 s) and then killed, and only then
+# is the server stopped, so a timeout that sends TERM first leaves nothing
 # running behind it.
 #   scripts/with-xvfb.sh <command> [args...]
 set -euo pipefail
+# shellcheck source=lib/house.sh
+. "$(dirname "$0")/lib/house.sh"
 if [ -n "${DISPLAY:-}" ] && [ "${QUORIX_FORCE_XVFB:-0}" != 1 ]; then
   exec "$@"
 fi
@@ -16,6 +18,7 @@ dir=$(mktemp -d)
 exec 3>"$dir/display.num"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 &
 xvfb_pid=$!
+# shellcheck disable=SC2317 # the EXIT trap calls it
 cleanup() { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$dir"; }
 trap cleanup EXIT
 for _ in $(seq 1 100); do
@@ -27,7 +30,8 @@ if [ ! -s "$dir/display.num" ]; then
   cat "$dir/xvfb.log" >&2
   exit 1
 fi
-export DISPLAY=":$(head -n1 "$dir/display.num")"
+DISPLAY=":$(head -n1 "$dir/display.num")"
+export DISPLAY
 export SDL_VIDEODRIVER=x11
 set +e
 # The command leads a process group of its own (setsid keeps its pid: a
@@ -35,22 +39,11 @@ set +e
 # stopped together; standard input stays the caller's.
 setsid "$@" <&0 &
 command_pid=$!
-# stop_command SIGNAL: signals the command's group, waits up to the grace
-# period for it to empty, then kills what is left.
-stop_command() {
-  kill -s "$1" -- "-$command_pid" 2>/dev/null || return 0
-  for _ in $(seq 1 $((${QUORIX_STOP_SECONDS:-20} * 10))); do
-    kill -0 -- "-$command_pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  echo "with-xvfb: the command did not stop within ${QUORIX_STOP_SECONDS:-20} s; killing it" >&2
-  kill -s KILL -- "-$command_pid" 2>/dev/null || true
-}
-trap 'stop_command TERM; wait "$command_pid"; exit 143' TERM
-trap 'stop_command TERM; wait "$command_pid"; exit 130' INT
-trap 'stop_command TERM; wait "$command_pid"; exit 129' HUP
+trap 'house_stop "$command_pid"; wait "$command_pid"; exit 143' TERM
+trap 'house_stop "$command_pid"; wait "$command_pid"; exit 130' INT
+trap 'house_stop "$command_pid"; wait "$command_pid"; exit 129' HUP
 wait "$command_pid"
 status=$?
 # Whatever the command left running in its group goes before the server does.
-stop_command TERM
+house_stop "$command_pid"
 exit $status

@@ -38,5 +38,7 @@ bool ListFolder(const char* folder, std::vector<std::string>* names);
 // Replaces the file's whole content by way of a new file beside it that is written,
 // flushed to the disk and then moved over the old one, so a failure at any point
 // leaves the old content or the new, never an empty or missing file. false if the
-// new content did not arrive (the old one is then untouched and no helper file stays).
-bool ReplaceFileContent(const char* name, const std::string& content);
+// new content did not arrive (the old one is then untouched and no helper file stays),
+// with the system's reason in why when given. A file another program holds open is
+// waited for a short while where the system refuses to replace it (Windows).
+bool ReplaceFileContent(const char* name, const std::string& content, std::string* why = nullptr);

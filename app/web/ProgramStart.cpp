@@ -15,15 +15,12 @@ namespace
 {
 
 const double sPassPeriodMs = 20.0;
-// How often the pads are counted again: a browser shows a pad only after a press on it.
-const int sPadCheckPasses = 25;
 
 struct SBrowserLoop
 {
     CSdlApp* mApp = nullptr;
     double mLast = 0.0;
     double mOwed = 0.0;
-    int mPasses = 0;
     int mPadsSeen = 0;
 };
 
@@ -63,9 +60,12 @@ void sDisplayFrame(void* /*context*/)
         sLoop.mOwed = sPassPeriodMs;
 
     CSdlApp& app = *sLoop.mApp;
-    if (++sLoop.mPasses % sPadCheckPasses == 0 && SDL_NumJoysticks() != sLoop.mPadsSeen)
+    // A browser shows a pad only once a button on it was pressed: the pads are
+    // counted before every pass and opened again when their number changed.
+    const int pads = SDL_NumJoysticks();
+    if (pads != sLoop.mPadsSeen)
     {
-        sLoop.mPadsSeen = SDL_NumJoysticks();
+        sLoop.mPadsSeen = pads;
         app.OpenPads(nullptr);
     }
     app.EventLoop();

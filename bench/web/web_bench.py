@@ -44,10 +44,12 @@ def measure(browser, url, seconds, ready):
     if not browser.wait_for(ready, 60):
         raise devtools.TestFailure("%s: not ready in 60 s" % url)
     browser.pump(3)  # the first passes load and compile
-    browser.evaluate("window.__quorixBench.reset()")
+    counted = "window.quorix ? window.quorix.passes() : NaN"  # the page's own count, as a check
+    first = browser.evaluate("[window.__quorixBench.reset(), %s][1]" % counted)
     started = time.monotonic()
     browser.pump(seconds)
-    passes, frames = browser.evaluate("[window.__quorixBench.passes, window.__quorixBench.frames]")
+    passes, frames, last = browser.evaluate(
+        "[window.__quorixBench.passes, window.__quorixBench.frames, %s]" % counted)
     elapsed = time.monotonic() - started
     if len(passes) < 2:
         raise devtools.TestFailure("%s: %d passes in %.0f s" % (url, len(passes), elapsed))
@@ -58,6 +60,7 @@ def measure(browser, url, seconds, ready):
     return {
         "passes_per_s": (len(passes) - 1) / ((starts[-1] - starts[0]) / 1000.0),
         "frames_per_s": frames / elapsed,
+        "counted_per_s": (last - first) / elapsed if first is not None and last is not None else float("nan"),
         "period_ms": statistics.median(periods),
         "period_p99_ms": sorted(periods)[int(len(periods) * 0.99)],
         "work_ms": statistics.median(works),
@@ -99,7 +102,8 @@ def main():
         finally:
             server.close()
     print("%-34s %10s %10s %10s" % ("over %.0f s in headless Chromium" % seconds, "bare", "game", "ratio"))
-    for key, label in (("passes_per_s", "passes per second"), ("frames_per_s", "animation frames per second"),
+    for key, label in (("passes_per_s", "passes per second"), ("counted_per_s", "  as the page counts them"),
+                       ("frames_per_s", "animation frames per second"),
                        ("period_ms", "pass period, median (ms)"), ("period_p99_ms", "pass period, 99th pct (ms)"),
                        ("work_ms", "work per pass, median (ms)"), ("work_mean_ms", "work per pass, mean (ms)")):
         bare, game = results["bare"][key], results["game"][key]

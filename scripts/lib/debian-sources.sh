@@ -5,16 +5,10 @@
 # associative array: source package -> pinned version).
 # shellcheck shell=bash
 # shellcheck disable=SC2154 # cache, prefix, suite and pinned come from the caller
+# shellcheck source=house.sh
+. "$(dirname "${BASH_SOURCE[0]}")/house.sh"
 
 log() { echo "--- $*" >&2; }
-
-# The mirror the machine already uses (its sources are never changed).
-mirror() {
-  local uri
-  uri=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n1)
-  [ -n "$uri" ] || uri=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null)
-  echo "${uri:-http://deb.debian.org/debian}"
-}
 
 apt_options() {
   echo -o "Dir::Etc::SourceList=$cache/apt/sources.list" -o "Dir::Etc::SourceParts=$cache/apt/parts" \
@@ -33,11 +27,11 @@ fetch() {
   [ ${#missing[@]} -eq 0 ] && return 0
   log "downloading Debian sources: ${missing[*]}"
   mkdir -p "$cache/apt/parts" "$cache/apt/lists/partial" "$cache/apt/cache/archives/partial" "$cache/sources"
-  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $(mirror) $suite main" >"$cache/apt/sources.list"
-  # shellcheck disable=SC2046
-  apt-get $(apt_options) update -qq
-  # shellcheck disable=SC2046
-  (cd "$cache/sources" && apt-get $(apt_options) source --download-only -qq "${missing[@]}")
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $(house_mirror) $suite main" >"$cache/apt/sources.list"
+  # shellcheck disable=SC2046 # one word per option
+  bounded 900 apt-get $(apt_options) update -qq
+  # shellcheck disable=SC2046 # one word per option
+  bounded 1800 env --chdir="$cache/sources" apt-get $(apt_options) source --download-only -qq "${missing[@]}"
   for package in "${!pinned[@]}"; do
     [ -f "$(dsc_of "$package")" ] || { echo "source of $package ${pinned[$package]} not downloaded" >&2; exit 1; }
   done

@@ -4,10 +4,12 @@
 # Cases: help, version, escape, close, nodisplay, padvariable. Needs DISPLAY (except help,
 # version, nodisplay) and xdotool.
 set -u
+# shellcheck source=../../scripts/lib/house.sh
+. "$(dirname "$0")/../../scripts/lib/house.sh"
 quorix=$1 send_close=$2 source=$3 case=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$work"
+cd "$work" || exit 1
 ln -s "$source/files" files
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
 
@@ -15,7 +17,7 @@ fail() { echo "FAIL: $*"; [ -f out.txt ] && { echo "--- output:"; cat out.txt; }
 
 # Starts the game in an 800x600 window, waits until it is mapped, leaves its pid in $pid and window in $win.
 start_window() {
-  timeout -s KILL 60 env ${QUORIX_GAME_PRELOAD:+LD_PRELOAD="$QUORIX_GAME_PRELOAD"} "$quorix" -w800x600 >out.txt 2>err.txt &
+  timeout -k "$house_grace" 60 env ${QUORIX_GAME_PRELOAD:+LD_PRELOAD="$QUORIX_GAME_PRELOAD"} "$quorix" -w800x600 >out.txt 2>err.txt &
   pid=$!
   # Other tests may show windows of the same name on this display: find ours by its process.
   local game_pid=""
@@ -27,7 +29,7 @@ start_window() {
   # xdotool gives up when another test's window vanishes mid-search: ask again.
   win=""
   for _ in $(seq 1 100); do
-    win=$(timeout -s KILL 5 xdotool search --all --onlyvisible --pid "$game_pid" --name '^QUORIX$' 2>/dev/null | head -n1)
+    win=$(timeout -k "$house_grace" 5 xdotool search --all --onlyvisible --pid "$game_pid" --name '^QUORIX$' 2>/dev/null | head -n1)
     [ -n "$win" ] && break
     sleep 0.2
   done
@@ -37,11 +39,7 @@ start_window() {
 # Waits for the game to end and checks its exit status.
 expect_exit() {
   local want=$1 status
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "still running 10 s after the request"; }
+  house_await_exit "$pid" 10 || { house_stop "$pid"; fail "still running 10 s after the request"; }
   wait "$pid"; status=$?
   [ -s err.txt ] && grep -q -E 'Sanitizer|runtime error' err.txt && { cat err.txt; fail "sanitizer report"; }
   [ "$status" = "$want" ] || fail "exit status $status, expected $want"
@@ -49,12 +47,12 @@ expect_exit() {
 
 case $case in
   help)
-    timeout -s KILL 20 "$quorix" -w800x600 -help >out.txt 2>/dev/null; status=$?
+    timeout -k "$house_grace" 20 "$quorix" -w800x600 -help >out.txt 2>/dev/null; status=$?
     [ "$status" = 0 ] || fail "-help exit status $status"
     cmp out.txt "$source/tests/app/expected-help.txt" || fail "-help text differs"
     ;;
   version)
-    timeout -s KILL 20 "$quorix" -scale 2 -version >out.txt 2>/dev/null; status=$?
+    timeout -k "$house_grace" 20 "$quorix" -scale 2 -version >out.txt 2>/dev/null; status=$?
     [ "$status" = 0 ] || fail "-version exit status $status"
     printf 'Version: 1.0\n' | cmp - out.txt || fail "-version text differs"
     ;;
@@ -80,7 +78,7 @@ case $case in
     grep -q '^QUORIX_PAD: ignoring "jump=1": ' out.txt || fail "the unknown entry is not named"
     ;;
   nodisplay)
-    DISPLAY= timeout -s KILL 20 "$quorix" -w800x600 >out.txt 2>/dev/null; status=$?
+    DISPLAY="" timeout -k "$house_grace" 20 "$quorix" -w800x600 >out.txt 2>/dev/null; status=$?
     [ "$status" != 0 ] || fail "a start without a display must not end with status 0"
     grep -q '^SDL konnte nicht initialisiert werden: ' out.txt || fail "no start-up message"
     ;;

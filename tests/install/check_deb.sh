@@ -30,7 +30,7 @@ field() {
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 [ -n "$(field Description)" ] || fail "no description"
 
-timeout -s KILL 120 dpkg-deb -x "$deb" "$TMP/root" || fail "dpkg-deb -x"
+timeout -k "$house_grace" 120 dpkg-deb -x "$deb" "$TMP/root" || fail "dpkg-deb -x"
 program=$TMP/root/usr/lib/games/quorix/quorix
 
 depends=$(field Depends)
@@ -73,7 +73,7 @@ fi
 build_id=$(readelf -n "$program" | sed -n 's/.*Build ID: *\([0-9a-f]*\).*/\1/p')
 [ -n "$build_id" ] || fail "the program has no build id"
 debug_file=usr/lib/debug/.build-id/$(printf '%s' "$build_id" | cut -c1-2)/$(printf '%s' "$build_id" | cut -c3-).debug
-timeout -s KILL 120 dpkg-deb -x "$dbgsym" "$TMP/debug" || fail "dpkg-deb -x on the debug package"
+timeout -k "$house_grace" 120 dpkg-deb -x "$dbgsym" "$TMP/debug" || fail "dpkg-deb -x on the debug package"
 [ -f "$TMP/debug/$debug_file" ] || fail "the debug package lacks $debug_file"
 readelf -S "$TMP/debug/$debug_file" 2>/dev/null | grep -q '\.debug_info' || fail "$debug_file holds no debug information"
 

@@ -27,12 +27,12 @@ deb=$BUILD_DIR/tests-install/deb/quorix_$(package_version)_$(dpkg --print-archit
 [ -f "$deb" ] || fail "no package $deb (install_deb builds it)"
 
 apt_quietly() {
-    as_root timeout -s KILL 240 env DEBIAN_FRONTEND=noninteractive \
+    as_root timeout -k "$house_grace" 240 env DEBIAN_FRONTEND=noninteractive \
         apt-get -y -o DPkg::Lock::Timeout=120 "$@" >>"$TMP/apt.log" 2>&1
 }
 purge() {
     if installed; then
-        apt_quietly purge quorix || as_root timeout -s KILL 120 dpkg --purge quorix >>"$TMP/apt.log" 2>&1
+        apt_quietly purge quorix || as_root timeout -k "$house_grace" 120 dpkg --purge quorix >>"$TMP/apt.log" 2>&1
     fi
 }
 trap 'purge; rm -rf "$TMP"' EXIT

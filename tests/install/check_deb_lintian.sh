@@ -12,16 +12,13 @@ changes=$BUILD_DIR/tests-install/deb/quorix_$(package_version)_$(dpkg --print-ar
 [ -f "$changes" ] || fail "no $changes (install_deb builds it)"
 
 # The notes (I:) are shown as well, so the report says everything lintian saw.
-timeout -s KILL 240 lintian --fail-on error,warning --display-info --tag-display-limit 0 "$changes" \
+timeout -k "$house_grace" 240 lintian --fail-on error,warning --display-info --tag-display-limit 0 "$changes" \
     >"$TMP/lintian.txt" 2>"$TMP/lintian.err"
 status=$?
 note "lintian $(lintian --print-version 2>/dev/null) on $(basename "$changes"):"
 cat "$TMP/lintian.txt"
 # Its own remarks (e.g. on running as root) go to standard error.
 cat "$TMP/lintian.err"
-if grep '^[EW]: ' "$TMP/lintian.txt" | grep -qv ' newer-standards-version '; then
-    fail "lintian reports errors or warnings"
-fi
+house_lintian_verdict "$TMP/lintian.txt" || fail "lintian's verdict"
 [ "$status" = 0 ] || grep -q ' newer-standards-version ' "$TMP/lintian.txt" ||
     fail "lintian ended with status $status"
-note "lintian: no error, no warning"

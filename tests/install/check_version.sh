@@ -7,7 +7,7 @@ project_version=$5
 
 changelog_version=$(package_version)
 [ -n "$changelog_version" ] || fail "debian/changelog names no version"
-(cd "$TMP" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL 30 "$BUILD_DIR/quorix" -version) \
+(cd "$TMP" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k "$house_grace" 30 "$BUILD_DIR/quorix" -version) \
     >"$TMP/version.txt" 2>&1 || fail "quorix -version failed: $(cat "$TMP/version.txt")"
 program_version=$(sed -n 's/^Version: //p' "$TMP/version.txt")
 note "debian/changelog: $changelog_version, CMake: $project_version, quorix -version: $program_version"

@@ -1,7 +1,10 @@
+# shellcheck shell=sh
 # Helpers shared by the install and packaging checks (sourced, POSIX sh).
 # Each check is called as: <check>.sh SOURCE_DIR BUILD_DIR CMAKE APP_ID [...]
 
 set -u
+# shellcheck source=../../scripts/lib/house.sh
+. "$(dirname "$0")/../../scripts/lib/house.sh"
 
 fail() {
     printf 'FAIL: %s\n' "$*" >&2
@@ -24,37 +27,18 @@ quorix_setup() {
     APP_ID=$4
     TMP=$(mktemp -d "${TMPDIR:-/tmp}/quorix-install.XXXXXX") || fail "no temporary directory"
     trap 'rm -rf "$TMP"' EXIT
-    trap 'exit 1' INT TERM
-}
-
-# bounded SECONDS COMMAND...: runs COMMAND under timeout (TERM, then KILL 30 s
-# later). timeout leads a process group of its own, which a TERM sent to this
-# script's group would miss: a TERM or INT here is passed on to it, and the
-# command's status is returned once it has stopped.
-bounded() {
-    bounded_seconds=$1
-    shift
-    timeout -k 30 "$bounded_seconds" "$@" &
-    bounded_pid=$!
-    trap 'kill -TERM "$bounded_pid" 2>/dev/null' INT TERM
-    while :; do
-        wait "$bounded_pid"
-        bounded_status=$?
-        kill -0 "$bounded_pid" 2>/dev/null || break
-    done
-    trap 'exit 1' INT TERM
-    return "$bounded_status"
+    house_signals
 }
 
 # The package's version: the one debian/changelog names first.
 package_version() {
-    sed -n '1s/^quorix (\([^)]*\)).*/\1/p' "$SOURCE_DIR/debian/changelog"
+    house_version "$SOURCE_DIR"
 }
 
 # Installs the build into DESTDIR $1 (may be empty) under prefix $2. Installs
 # from one build tree are serialised: each rewrites the tree's install manifest.
 install_build() {
-    if ! DESTDIR=$1 timeout -s KILL 120 flock "$BUILD_DIR/.install-lock" \
+    if ! DESTDIR=$1 timeout -k "$house_grace" 120 flock "$BUILD_DIR/.install-lock" \
         "$CMAKE" --install "$BUILD_DIR" --prefix "$2" >"$TMP/install.log" 2>&1; then
         cat "$TMP/install.log" >&2
         fail "cmake --install failed"
@@ -175,7 +159,7 @@ verify_tree() {
 
     # Desktop entry.
     desktop=$root/usr/share/applications/$APP_ID.desktop
-    timeout -s KILL 60 desktop-file-validate "$desktop" >"$TMP/desktop.log" 2>&1 || { cat "$TMP/desktop.log" >&2; fail "desktop-file-validate"; }
+    timeout -k "$house_grace" 60 desktop-file-validate "$desktop" >"$TMP/desktop.log" 2>&1 || { cat "$TMP/desktop.log" >&2; fail "desktop-file-validate"; }
     [ ! -s "$TMP/desktop.log" ] || { cat "$TMP/desktop.log" >&2; fail "desktop-file-validate has remarks"; }
     grep -qx 'Exec=/usr/games/quorix' "$desktop" || fail "the desktop entry does not run /usr/games/quorix"
     grep -qx "Icon=$APP_ID" "$desktop" || fail "the desktop entry names another icon"
@@ -183,7 +167,7 @@ verify_tree() {
 
     # AppStream metainfo.
     metainfo=$root/usr/share/metainfo/$APP_ID.metainfo.xml
-    timeout -s KILL 60 appstreamcli validate --no-net "$metainfo" >"$TMP/appstream.log" 2>&1 ||
+    timeout -k "$house_grace" 60 appstreamcli validate --no-net "$metainfo" >"$TMP/appstream.log" 2>&1 ||
         { cat "$TMP/appstream.log" >&2; fail "appstreamcli validate"; }
     grep -q "<id>$APP_ID</id>" "$metainfo" || fail "the metainfo has another id"
     grep -qx '  <project_license>MIT</project_license>' "$metainfo" || fail "the metainfo does not name the MIT licence"
@@ -195,10 +179,10 @@ verify_tree() {
     # Man page: renders without a warning and documents every option the program
     # knows, the keys, the files and how to play without a sound card.
     man_page=$root/usr/share/man/man6/quorix.6.gz
-    MANWIDTH=80 LC_ALL=C.UTF-8 timeout -s KILL 60 man --warnings -l "$man_page" >"$TMP/man.txt" 2>"$TMP/man.err" ||
+    MANWIDTH=80 LC_ALL=C.UTF-8 timeout -k "$house_grace" 60 man --warnings -l "$man_page" >"$TMP/man.txt" 2>"$TMP/man.err" ||
         { cat "$TMP/man.err" >&2; fail "man could not render the page"; }
     [ ! -s "$TMP/man.err" ] || { cat "$TMP/man.err" >&2; fail "man warns about the page"; }
-    (cd "$TMP" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL 30 \
+    (cd "$TMP" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k "$house_grace" 30 \
         "$root/usr/lib/games/quorix/quorix" -help) >"$TMP/help.txt" 2>&1 || fail "the program's -help failed"
     options=$(sed -n 's/^  \(-[A-Za-z0-9]*\).*/\1/p' "$TMP/help.txt")
     [ "$(printf '%s\n' "$options" | wc -l)" -ge 7 ] || fail "the program listed too few options: $(cat "$TMP/help.txt")"
@@ -216,33 +200,37 @@ play_once() {
     play_launcher=$1
     play_home=$2
     mkdir -p "$TMP/cwd"
-    # The launcher execs the game, so the game keeps the pid of this subshell.
+    # The launcher execs the game, so the game keeps the launcher's pid;
+    # it runs 60 s at most (SDL quits on TERM; KILL after the grace period).
     (cd "$TMP/cwd" && exec env -u XDG_DATA_HOME HOME="$play_home" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
-        "$play_launcher" -w800x600) >"$TMP/play.log" 2>&1 &
-    play_pid=$!
-    (sleep 60 && kill -KILL "$play_pid" 2>/dev/null) >/dev/null 2>&1 &
-    watchdog=$!
+        timeout -k "$house_grace" 60 "$play_launcher" -w800x600) >"$TMP/play.log" 2>&1 &
+    timeout_pid=$!
+    # The game is timeout's child: its window is searched by its pid.
+    play_pid=
+    for _ in $(seq 1 50); do
+        play_pid=$(pgrep -P "$timeout_pid" | head -n 1)
+        [ -z "$play_pid" ] || break
+        sleep 0.1
+    done
     # Wait until the window is mapped; xdotool gives up when another window
     # vanishes mid-search, so it is asked again (30 s in all).
     window=
     for _ in $(seq 1 30); do
-        window=$(timeout -s KILL 5 xdotool search --sync --onlyvisible --pid "$play_pid" 2>/dev/null | head -n 1)
+        window=$(timeout -k "$house_grace" 5 xdotool search --sync --onlyvisible --pid "$play_pid" 2>/dev/null | head -n 1)
         [ -z "$window" ] || break
         kill -0 "$play_pid" 2>/dev/null || break
         sleep 0.5
     done
     if [ -z "$window" ]; then
-        kill -KILL "$play_pid" 2>/dev/null
-        wait "$play_pid"
-        kill "$watchdog" 2>/dev/null
+        house_stop "$timeout_pid"
+        wait "$timeout_pid"
         cat "$TMP/play.log" >&2
         fail "no window of the game appeared within 30 s"
     fi
     # The window is mapped: Escape at the title quits.
-    timeout -s KILL 20 xdotool windowfocus --sync "$window" key Escape
-    wait "$play_pid"
+    timeout -k "$house_grace" 20 xdotool windowfocus --sync "$window" key Escape
+    wait "$timeout_pid"
     play_status=$?
-    kill "$watchdog" 2>/dev/null
     if [ "$play_status" != 0 ]; then
         cat "$TMP/play.log" >&2
         fail "the game ended with status $play_status after Escape"

@@ -17,7 +17,7 @@ check_case() {
   local name=$1 status=$2 text=$3; shift 3
   local tree=$work/tree
   rm -rf "$tree" && mkdir -p "$tree/cmake" "$tree/tests" "$tree/tools"
-  cp -r "$root"/{app,game,shapes,units,sound,graphics,picture,support} "$tree"/
+  cp -r "$root"/{app,pads,game,shapes,units,sound,graphics,picture,support} "$tree"/
   cp "$root/cmake/Layers.cmake" "$tree/cmake/"
   while [ $# -ge 2 ]; do
     if [ ! -e "$tree/$1" ]; then mkdir -p "$(dirname "$tree/$1")"; echo "// planted" >"$tree/$1"; fi
@@ -78,8 +78,9 @@ check_case "units include support two layers down" 0 "" \
 check_case "the game includes picture through graphics" 0 "" \
   game/CGame_Display.cpp '1i #include "picture/CGraflib.h"'
 check_case "a platform source includes its own layer's header" 0 "" \
-  support/windows/CPlanted.cpp '1i #include "support/CFileIO.h"' \
-  graphics/posix/CPlanted.h '1i #include "picture/CGraflib.h"'
+  support/windows/CRandom.cpp '1i #include "support/CFileIO.h"' \
+  support/posix/KeepFiles.h '1i #include "support/CStringTool.h"' \
+  app/windows/ProgramStart.cpp '1i #include "pads/CPadInput.h"'
 check_case "main includes units beneath the game" 0 "" \
   app/main.cpp '1i #include "units/CVectorUnit.h"'
 
@@ -90,6 +91,20 @@ check_case "sound includes the frame" 1 \
 check_case "sound on the frame, once the table says so" 0 "" \
   sound/CSdlSound.cpp '1i #include "app/COpenGL.h"' \
   cmake/Layers.cmake 's/^quorix_layer(sound     sound     USES support /quorix_layer(sound sound USES support frame /'
+# Platform parts: each names its header, a platform header has its source.
+check_case "a platform part of no header" 1 \
+  'support/windows/Stray.cpp: names no header: neither support/Stray.h nor support/windows/Stray.h' \
+  support/windows/Stray.cpp 's/x/x/'
+check_case "a platform header without its source" 1 \
+  'pads/posix/Lone.h: a platform header without pads/posix/Lone.cpp beside it' \
+  pads/posix/Lone.h 's/x/x/'
+check_case "a web part without header or C definitions" 1 \
+  'sound/web/Stray.cpp: names no header: neither sound/Stray.h nor sound/web/Stray.h' \
+  sound/web/Stray.cpp 's/x/x/'
+check_case "a helper one platform needs, with its own header" 0 "" \
+  app/posix/Helper.cpp 's/x/x/' app/posix/Helper.h 's/x/x/'
+check_case "a web file of the browser's missing C functions" 0 "" \
+  sound/web/MoreGaps.cpp '1i extern "C" {'
 check_case "a table without layers checks nothing and fails" 2 "" \
   cmake/Layers.cmake '/^quorix_/d'
 

@@ -1,6 +1,7 @@
 # Checks over the sources, run once in the plain build (label lint): the layer
 # order of cmake/Layers.cmake and the naming rules of docs/NAMING.md, each with
-# the cases that show it failing.
+# the cases that show it failing; shellcheck on every script; the scripts'
+# safety (a folder of someone else's files refused, a TERM stopping all).
 if(NOT QUORIX_SANITIZE)
   set(scripts_test_dir ${CMAKE_CURRENT_LIST_DIR})
 
@@ -13,4 +14,9 @@ if(NOT QUORIX_SANITIZE)
   add_test(NAME naming_cases
     COMMAND ${scripts_test_dir}/check_naming_cases.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   set_tests_properties(naming_cases PROPERTIES TIMEOUT 60 LABELS lint)
+
+  add_test(NAME shellcheck COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-shell.sh ${PROJECT_SOURCE_DIR})
+  set_tests_properties(shellcheck PROPERTIES TIMEOUT 300 LABELS lint SKIP_RETURN_CODE 77)
+  add_test(NAME script_safety COMMAND ${scripts_test_dir}/check_script_safety.sh ${PROJECT_SOURCE_DIR})
+  set_tests_properties(script_safety PROPERTIES TIMEOUT 300 LABELS lint)
 endif()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +143,10 @@ TEST(PlatformFiles, ListFolderGivesEveryEntryOnce)
     std::vector<std::string> none;
     EXPECT_FALSE(ListFolder(utf8Name(dir, "missing").c_str(), &none));
     EXPECT_FALSE(ListFolder(utf8Name(dir, "b.png").c_str(), &none)) << "a file is not a folder";
+    // No name, or one that is not UTF-8, names no folder (not the working one).
+    for (const char* bad : {"", "\xff", "\xc0\xaf", "caf\xe9"})
+        EXPECT_FALSE(ListFolder(bad, &none)) << "\"" << bad << "\"";
+    EXPECT_TRUE(none.empty());
     EXPECT_TRUE(none.empty());
 }
 
@@ -228,6 +233,9 @@ TEST(PlatformFiles, ReaderNeverSeesAnEmptyOrMissingFileDuringReplaces)
             if (got != contents[0] && got != contents[1] && bad++ == 0)
                 badContent = got.substr(0, 40);
             ++reads;
+            // NOTE: a reader that never lets go would hold off every replace on
+            // Windows; a player's other program looks at the file now and then.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     int lastWritten = 0;
@@ -248,7 +256,7 @@ TEST(PlatformFiles, ReaderNeverSeesAnEmptyOrMissingFileDuringReplaces)
     EXPECT_EQ(bad.load(), 0) << "first unexpected content: \"" << badContent << "\" (" << reads.load()
                              << " reads, " << refused.load() << " refused opens, " << replaced << " replaces)";
     EXPECT_GT(reads.load(), 0);
-    EXPECT_GT(replaced, 0);
+    EXPECT_EQ(replaced, 400) << "a reader holding the file only delays a replace";
     EXPECT_EQ(CTempDir::Read(dir.File("hiscore.txt")), contents[lastWritten]);
     EXPECT_EQ(listed(dir.mPath.u8string()), std::vector<std::string>{"hiscore.txt"});
 }

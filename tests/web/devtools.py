@@ -312,8 +312,9 @@ class Browser:
         self.pump(hold)
         self.key_up(name)
 
-    def pad_button(self, index, hold=0.2):
-        """Presses and releases a button of the fake standard-mapping pad."""
+    def pad_button(self, index, hold=0.6):
+        """Presses and releases a button of the fake pad, held for a few of the game's passes
+        (it reads a pad's state once a pass; a loaded machine runs few of them)."""
         self.evaluate("window.__quorixPad.set(%d, true)" % index)
         self.pump(hold)
         self.evaluate("window.__quorixPad.set(%d, false)" % index)

@@ -3,8 +3,9 @@
 Chromium (tests/web/devtools.py) and played with keys and a pad in the browser's
 standard mapping; what it shows is read from screenshots.
   page_tests.py SITE CASE      SITE: the web build's site folder (index.html, ...)
-Cases: title, play, highscore, pad, audio. Every case also fails on an error in
-the page's console (console.error, an uncaught exception, a failed load)."""
+Cases: title, play (1 starts, Escape leaves, Escape on the title keeps the game),
+highscore, pad, audio. Every case also fails on an error in the page's console
+(console.error, an uncaught exception, a failed load)."""
 
 import colorsys
 import os
@@ -17,10 +18,19 @@ from devtools import TestFailure  # noqa: E402
 
 # The page's viewport: the canvas keeps the playfield's 4:3 inside it.
 VIEW_WIDTH, VIEW_HEIGHT = 960, 800
-# The game draws an 800 x 600 playfield; its coordinates are scaled to the canvas.
+# The game draws an 800 x 600 playfield, as in the native tests (the page hands
+# the options after '?' to the game); its coordinates are scaled to the canvas.
 FIELD_WIDTH, FIELD_HEIGHT = 800, 600
+PAGE = "index.html?-w800x600"
+# A game left alone ends within this many passes (five minutes of the game's time),
+# and within this many seconds however slowly the machine runs the page.
+GAME_PASSES, GAME_SECONDS = 15000, 900
 # Standard-mapping buttons.
 PAD_BACK, PAD_START = 8, 9
+
+
+class PageFailed(TestFailure):
+    """The page shows its failure message in place of the game."""
 
 
 def log(text):
@@ -58,6 +68,12 @@ class Page:
         return self.canvas[2] * self.canvas[3] / (FIELD_WIDTH * FIELD_HEIGHT)
 
     def shot(self):
+        """A screenshot, with the canvas located again: the page may resize it at any time."""
+        failure = self.browser.evaluate(
+            "document.body.className === 'failed' && document.getElementById('message').textContent")
+        if failure:
+            raise PageFailed("the page shows a failure: %s" % failure)
+        self.locate_canvas()
         return self.browser.screenshot()
 
     # --- what a screenshot shows ---
@@ -76,12 +92,35 @@ class Page:
         """Green ship pixels around the first ship's start point (600, 300)."""
         return picture.count(lambda r, g, b: g > 120 and g > r + 60, self.box(570, 270, 630, 330))
 
-    def high_score_columns(self, picture):
-        """Leftmost and rightmost canvas column of the reddish high-score digits above the bottom edge."""
+    def reddish(self, picture):
+        """Playfield points (x, y, in units of the 800 x 600 field) of the high score's
+        red (1.0, 0.4, 0.4) in the strip above the bottom edge: red at least twice
+        green and blue, which holds when the page scales the canvas and dims thin lines."""
         left, top, right, bottom = (int(v) for v in self.box(0, FIELD_HEIGHT - 60, FIELD_WIDTH, FIELD_HEIGHT))
-        columns = [x for x in range(left, right)
-                   if picture.count(lambda r, g, b: r > 60 and r > g + 40 and r > b + 40, (x, top, x + 1, bottom))]
-        return (columns[0], columns[-1]) if columns else None
+        x0, y0, width, height = self.canvas
+        points = set()
+        for y in range(top, bottom):
+            for x in range(left, right):
+                r, g, b = picture.pixel(x, y)
+                if r > 30 and r >= 2 * max(g, b):
+                    points.add((int((x - x0) * FIELD_WIDTH / width), int((y - y0) * FIELD_HEIGHT / height)))
+        return points
+
+    def high_score(self, picture):
+        """The high-score digits as playfield points, or an empty set. They must be red
+        in this screenshot and in two more a moment later: the digits stand still, an
+        enemy of the demonstration flying through the strip does not."""
+        for _ in range(5):
+            box = self.canvas
+            points = self.reddish(picture)
+            for _ in range(2):
+                self.browser.pump(0.3)
+                picture = self.shot()
+                points &= self.reddish(picture)
+            if self.canvas == box:
+                return points
+            # The page resized the canvas meanwhile: the points do not line up; again.
+        return points
 
     # --- waiting for a state ---
 
@@ -99,17 +138,20 @@ class Page:
     def await_title(self, seconds=30):
         """Waits for the title in colour (as many strongly coloured pixels as the
         native title shows, scaled to the canvas); returns the count."""
-        self.locate_canvas()
-        wanted = 5000 * self.area_scale()
-        found = [0]
+        found = [0, 0]
 
         def shown(picture):
-            found[0] = self.coloured(picture)
-            return found[0] > wanted
+            found[0], found[1] = self.coloured(picture), 5000 * self.area_scale()
+            return found[0] > found[1]
 
-        picture = self.await_state(shown, seconds, "the title is not shown in colour (%d strongly coloured"
-                                   " pixels, more than %d wanted)" % (found[0], wanted))
-        log("title: %d strongly coloured pixels (more than %d wanted)" % (found[0], wanted))
+        try:
+            picture = self.await_state(shown, seconds, "")
+        except PageFailed:
+            raise
+        except TestFailure:
+            raise TestFailure("the title is not shown in colour (%d strongly coloured pixels, more than %d wanted)"
+                              % tuple(found))
+        log("title: %d strongly coloured pixels (more than %d wanted)" % tuple(found))
         return found[0], picture
 
     def await_game(self, title_colours, seconds=15):
@@ -122,6 +164,8 @@ class Page:
 
         try:
             self.await_state(playing, seconds, "")
+        except PageFailed:
+            raise
         except TestFailure:
             raise TestFailure("no game: %d green ship pixels at the start point (more than 10 wanted), %d strongly"
                               " coloured pixels (fewer than %d wanted)" % (counts[0], counts[1], title_colours / 2))
@@ -137,6 +181,8 @@ def case_title(page):
     page.await_title()
     title = page.browser.evaluate("document.title")
     log("page title: %r" % title)
+    if title != "QUORIX":
+        raise TestFailure("the page's title is %r, not 'QUORIX'" % title)
 
 
 def case_play(page):
@@ -145,46 +191,71 @@ def case_play(page):
     page.await_game(colours)
     page.browser.key("Escape")
     page.await_title(15)
+    # A page cannot close itself: Escape on the title leaves the game running there.
+    before = page.browser.evaluate("window.quorix.passes()")
+    page.browser.key("Escape")
+    page.browser.pump(1)
+    page.await_title(5)
+    if page.browser.evaluate("window.quorix.passes()") <= before:
+        raise TestFailure("the game stopped after Escape on the title")
+
+
+def unlike(a, b):
+    """How far two digit pictures differ: the share of their points not in both."""
+    return len(a ^ b) / max(1, len(a | b))
 
 
 def case_highscore(page):
     """A game left alone ends when the enemies have carried off all bait; its
     score is the new high score, kept by the page across a reload."""
     colours, picture = page.await_title()
-    zero = page.high_score_columns(picture)
-    if zero is None:
+    zero = page.high_score(picture)
+    if not zero:
         raise TestFailure("no high score under the title")
-    log("high score 0 spans columns %d to %d" % zero)
+    log("high score 0: %d red points" % len(zero))
     page.browser.key("1")
     page.await_game(colours)
     started = time.monotonic()
-    # The digits 32 units apart: a score of two digits or more is that much wider than the 0.
-    wider = 32 * page.canvas[2] / FIELD_WIDTH - 4
-
-    def new_score(picture):
-        columns = page.high_score_columns(picture)
-        return columns is not None and page.coloured(picture) > colours / 2 and \
-            columns[1] - columns[0] > zero[1] - zero[0] + wider
-
-    picture = page.await_state(new_score, 300, "no new high score under the title within 300 s of the game's start")
-    after_game = page.high_score_columns(picture)
-    log("game over after %.0f s; the new high score spans columns %d to %d" % ((time.monotonic() - started,) +
-                                                                             after_game))
-    # The storage write may lag the title by a moment; a player reloading at once is the hard case.
-    page.browser.pump(1)
+    first_pass = page.browser.evaluate("window.quorix.passes()")
+    # Bounded in the game's own time (a slow machine runs fewer passes a second):
+    # such a game lasts one to three minutes of passes.
+    # The game-over picture shows about half the title's colours: the title is back at three quarters.
+    passes = 0
+    while True:
+        picture = page.shot()
+        if page.coloured(picture) > colours * 3 / 4:
+            break
+        passes = page.browser.evaluate("window.quorix.passes()") - first_pass
+        if passes > GAME_PASSES or time.monotonic() - started > GAME_SECONDS:
+            raise TestFailure("the game did not end after %d passes (%.0f s)" % (passes, time.monotonic() - started))
+        page.browser.pump(1)
+    after_game = page.high_score(picture)
+    log("game over after %.0f s (%d passes); the high score: %d red points, %.0f %% unlike the 0"
+        % (time.monotonic() - started, passes, len(after_game), 100 * unlike(after_game, zero)))
+    if unlike(after_game, zero) < 0.3:
+        raise TestFailure("the title still shows the high score 0 after the game")
+    # The page copies the player's folder into IndexedDB after the game wrote the score.
+    if not page.browser.wait_for("window.quorix.filesKept() > 0", 10):
+        raise TestFailure("the high score was not copied into the browser's storage within 10 s")
     page.browser.reload()
     _, picture = page.await_title()
-    reloaded = page.high_score_columns(picture)
-    log("after a reload the high score spans columns %s" % (reloaded,))
-    if reloaded is None or abs(reloaded[0] - after_game[0]) > 2 or abs(reloaded[1] - after_game[1]) > 2:
-        raise TestFailure("the high score after the reload (columns %s) is not the one before (%s)"
-                          % (reloaded, after_game))
+    reloaded = page.high_score(picture)
+    log("after a reload: %d red points, %.0f %% unlike the high score before"
+        % (len(reloaded), 100 * unlike(reloaded, after_game)))
+    if unlike(reloaded, after_game) > 0.15:
+        raise TestFailure("the high score after the reload is not the one before (%.0f %% unlike it, %.0f %%"
+                          " unlike the 0)" % (100 * unlike(reloaded, after_game), 100 * unlike(reloaded, zero)))
 
 
 def case_pad(page):
     colours, _ = page.await_title()
     page.browser.evaluate("window.__quorixPad.connect()")
-    page.browser.pump(0.5)
+    # The game looks for new pads twice a second and names what it opened.
+    deadline = time.monotonic() + 15
+    while not any(line.startswith("Gamepad 1 ") for line in page.browser.console_lines()):
+        if time.monotonic() > deadline:
+            raise TestFailure("the game did not open the pad (no \"Gamepad 1 ...\" line in 15 s)")
+        page.browser.pump(0.2)
     page.browser.pad_button(PAD_START)
     page.await_game(colours)
     page.browser.pad_button(PAD_BACK)
@@ -215,7 +286,7 @@ def case_audio(page):
 
 
 # Each case and its time bound in seconds (the whole run, browser start included).
-CASES = {"title": (case_title, 90), "play": (case_play, 120), "highscore": (case_highscore, 480),
+CASES = {"title": (case_title, 90), "play": (case_play, 120), "highscore": (case_highscore, 1000),
          "pad": (case_pad, 120), "audio": (case_audio, 90)}
 
 
@@ -233,7 +304,7 @@ def main():
     server = devtools.SiteServer(site)
     try:
         with devtools.Browser(VIEW_WIDTH, VIEW_HEIGHT) as browser:
-            page = Page(browser, server.url + "index.html")
+            page = Page(browser, server.url + PAGE)
             try:
                 run(page)
                 page.check_console()

@@ -11,25 +11,21 @@
 #             output (a pipe and a file)
 #   failures  without files/, and with a damaged title picture: status 1 and
 #             the same lines as on Linux on standard output, no message box
-# Every Wine start is bounded; the prefix's server is stopped at the end.
+# Every Wine start is bounded; every wait polls for what it waits on, within a
+# bound; the prefix's server is stopped at the end.
 set -u
+# shellcheck source=../../scripts/lib/house.sh
+. "$(dirname "$0")/../../scripts/lib/house.sh"
 wine=$1 zip=$(realpath -m "$2") source=$3 case=$4
 work=$(mktemp -d)
-unset SDL_VIDEODRIVER # SDL for Windows has its own video driver, not X11's
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" SDL_AUDIODRIVER=dummy
-wineserver=$(dirname "$wine")/wineserver
-command -v "$wineserver" >/dev/null || wineserver=wineserver
-cleanup() {
-  WINEPREFIX=$work/prefix timeout -s KILL 30 "$wineserver" -k 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap '[ -z "${pid:-}" ] || house_stop "$pid"; house_wine_stop; rm -rf "$work"' EXIT
+house_signals
 
 fail() { echo "FAIL ($case): $*"; [ -f "$work/out.txt" ] && { echo "--- output:"; cat "$work/out.txt"; }; exit 1; }
 
 [ -f "$zip" ] || fail "no release zip at $zip (scripts/windows.sh makes it)"
 [ -n "${DISPLAY:-}" ] || fail "no X display"
-timeout -s KILL 180 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "wineboot -i failed"; }
+house_wine_prefix "$work/prefix" "$wine" || fail "no Wine prefix"
 
 # unpack <folder>: the zip's content in a fresh folder; sets $program to the program's folder.
 unpack() {
@@ -40,6 +36,7 @@ unpack() {
 }
 
 # listing <folder>: every file and folder with its checksum, to compare before and after.
+# shellcheck disable=SC2016 # expanded by the inner shell
 listing() { (cd "$1" && find . -print0 | sort -z | xargs -0 -r sh -c 'for f; do if [ -f "$f" ]; then sha256sum "$f"; else echo "dir $f"; fi; done' sh); }
 
 # shot <file>: the game window's 800 x 600 pixels.
@@ -67,13 +64,13 @@ green_ship() {
     -delete 0,1 -compose Multiply -composite -format '%[fx:round(mean*w*h)]' info:
 }
 
-# await_title <file> <seconds>: a screenshot into <file> a second, up to
-# <seconds>, until the title's colours show (more than 5,000 strongly coloured
-# pixels); fails after the last, and $coloured holds the last count.
+# await_title <file> <seconds>: screenshots into <file>, one after the other
+# for up to <seconds>, until the title's colours show (more than 5,000 strongly
+# coloured pixels); fails after the last, and $coloured holds the last count.
 await_title() {
+  local until=$((SECONDS + $2))
   coloured=0
-  for _ in $(seq 1 "$2"); do
-    sleep 1
+  while [ "$SECONDS" -lt "$until" ]; do
     shot "$1"
     coloured=$(saturated "$1" 800x600+0+0)
     [ "$coloured" -gt 5000 ] && return 0
@@ -83,12 +80,8 @@ await_title() {
 
 wait_exit() {
   local status
-  for _ in $(seq 1 150); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "still running 15 s after Escape"; }
-  wait "$pid"; status=$?
+  house_await_exit "$pid" 15 || { house_stop "$pid"; fail "still running 15 s after Escape"; }
+  wait "$pid"; status=$?; pid=""
   [ "$status" = 0 ] || fail "exit status $status after Escape on the title, expected 0"
 }
 
@@ -100,29 +93,27 @@ case $case in
     [ -d "$appdata" ] || fail "the prefix has no AppData\\Roaming"
     [ ! -e "$appdata/QUORIX" ] || fail "the player's folder exists before the first start"
     mkdir -p "$work/elsewhere"
-    cd "$work/elsewhere"
-    timeout -s KILL 120 "$wine" "$program/quorix.exe" -w800x600 >"$work/out.txt" 2>"$work/err.txt" &
+    cd "$work/elsewhere" || fail "no folder elsewhere"
+    timeout -k "$house_grace" 120 "$wine" "$program/quorix.exe" -w800x600 >"$work/out.txt" 2>"$work/err.txt" &
     pid=$!
     win=""
     for _ in $(seq 1 150); do
-      win=$(timeout -s KILL 5 xdotool search --onlyvisible --name '^QUORIX$' 2>/dev/null | head -n1)
+      win=$(timeout -k "$house_grace" 5 xdotool search --onlyvisible --name '^QUORIX$' 2>/dev/null | head -n1)
       [ -n "$win" ] && break
       sleep 0.2
     done
     [ -n "$win" ] || fail "no window named QUORIX appeared"
     eval "$(xdotool getwindowgeometry --shell "$win")"
-    [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "window is ${WIDTH}x$HEIGHT, expected 800x600"
+    [ "$WIDTH x $HEIGHT" = "800 x 600" ] || fail "window is ${WIDTH}x$HEIGHT, expected 800x600"
     xdotool mousemove --window "$win" 400 300
     # Each state is awaited with a screenshot a second, up to a bound: start-up
     # under Wine on a loaded machine takes a while.
     await_title "$work/title.png" 40 || fail "the title is not shown in colour ($coloured coloured pixels)"
     title=$coloured
     echo "title: $title strongly coloured pixels"
-    sleep 1
     xdotool key 1
-    ship=0 now=$title
-    for _ in $(seq 1 20); do
-      sleep 1
+    ship=0 now=$title until=$((SECONDS + 20))
+    while [ "$SECONDS" -lt "$until" ]; do
       shot "$work/play.png"
       ship=$(green_ship "$work/play.png")
       now=$(saturated "$work/play.png" 800x600+0+0)
@@ -139,7 +130,7 @@ case $case in
     grep -q '\*\*\*\*\*' "$work/out.txt" && fail "a start-up complaint on standard output"
     [ "$(listing "$work/Spiele José")" = "$before" ] || fail "the unpacked folder changed: $(diff <(echo "$before") <(listing "$work/Spiele José"))"
     [ -d "$appdata/QUORIX" ] || fail "no player's folder %APPDATA%\\QUORIX after the first start"
-    echo "player's folder: $(ls "$appdata/QUORIX" | tr '\n' ' ')"
+    echo "player's folder: $(cd "$appdata/QUORIX" && echo *)"
     ;;
   texts)
     unpack "$work/Spiele José"
@@ -149,30 +140,30 @@ case $case in
     grep -l '@[A-Z_]*@' "$program/README.txt" "$program/LICENSE" && fail "a placeholder is left in the texts above"
     grep -q 'libsdl1.2, version [0-9]' "$program/README.txt" || fail "README.txt does not say which SDL source SDL.dll comes from"
     grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$program/LICENSE" || fail "LICENSE lacks SDL's licence"
-    cd "$work"
-    timeout -s KILL 60 "$wine" "$program/quorix.exe" -help 2>/dev/null | cat >"$work/out.txt"
+    cd "$work" || fail "no work folder"
+    timeout -k "$house_grace" 60 "$wine" "$program/quorix.exe" -help 2>/dev/null | cat >"$work/out.txt"
     status=${PIPESTATUS[0]}
     [ "$status" = 0 ] || fail "-help exit status $status"
     tr -d '\r' <"$work/out.txt" | cmp - "$source/tests/app/expected-help.txt" || fail "-help text on a pipe differs from Linux's"
-    timeout -s KILL 60 "$wine" "$program/quorix.exe" -version >"$work/out.txt" 2>/dev/null
+    timeout -k "$house_grace" 60 "$wine" "$program/quorix.exe" -version >"$work/out.txt" 2>/dev/null
     status=$?
     [ "$status" = 0 ] || fail "-version exit status $status"
     printf 'Version: 1.0\n' | cmp - <(tr -d '\r' <"$work/out.txt") || fail "-version text in a file differs from Linux's"
     ;;
   failures)
     unpack "$work/Spiele José"
-    cd "$work"
+    cd "$work" || fail "no work folder"
     # No message box may wait for a click while standard output is a file: the
     # time bound would end the run with status 137.
     rm -rf "$program/files"
-    timeout -s KILL 60 "$wine" "$program/quorix.exe" -w800x600 >"$work/out.txt" 2>/dev/null
+    timeout -k "$house_grace" 60 "$wine" "$program/quorix.exe" -w800x600 >"$work/out.txt" 2>/dev/null
     status=$?
     [ "$status" = 1 ] || fail "without files/: exit status $status, expected 1"
     grep -q '^\*\*\*\*\* ' "$work/out.txt" || fail "without files/: no reason on standard output"
     echo "without files/: $(head -n1 "$work/out.txt" | tr -d '\r')"
     unpack "$work/damaged"
     printf 'ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ' >"$program/files/quorix.png"
-    timeout -s KILL 60 "$wine" "$program/quorix.exe" -w800x600 >"$work/out.txt" 2>/dev/null
+    timeout -k "$house_grace" 60 "$wine" "$program/quorix.exe" -w800x600 >"$work/out.txt" 2>/dev/null
     status=$?
     [ "$status" = 1 ] || fail "damaged title picture: exit status $status, expected 1"
     printf '%s\n' '***** Datei nicht gefunden: files/quorix.png' \
