@@ -10,7 +10,7 @@
 # NOTE: the check parses these lines: one call per line, nothing else on it.
 #
 #            layer     folder    beneath                      third-party
-quorix_layer(support   support                                LINKS $<$<PLATFORM_ID:Windows>:ole32>)
+quorix_layer(support   support                                LINKS ZLIB::ZLIB $<$<PLATFORM_ID:Windows>:ole32>)
 quorix_layer(picture   picture   USES support                 PUBLIC_LINKS PNG::PNG)
 quorix_layer(sound     sound     USES support                 PUBLIC_LINKS SDL::SDL)
 quorix_layer(pads      pads      USES support                 PUBLIC_LINKS SDL::SDL)

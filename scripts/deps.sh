@@ -8,7 +8,7 @@
 set -euo pipefail
 kind=${1:-test}
 
-play_packages=(build-essential cmake pkg-config libsdl1.2-dev libgl-dev libpng-dev)
+play_packages=(build-essential cmake pkg-config libsdl1.2-dev libgl-dev libpng-dev zlib1g-dev)
 test_packages=("${play_packages[@]}"
   libgtest-dev googletest libbenchmark-dev libstb-dev
   clang clang-tidy libclang-rt-dev libx11-dev

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#include <zlib.h>
 
 // The layout is described in docs/REPLAY.md; every number is little-endian.
 static const char sMagic[8] = {'Q', 'X', 'R', 'E', 'P', 'L', 'A', 'Y'};
@@ -12,27 +15,17 @@ static const int sMaxKey = 65535;
 static const std::uint32_t sDownFlag = 8;
 // Gaps from 0 to 14 frames fit in an input's first byte; 15 says a number follows.
 static const std::uint32_t sLongGap = 15;
+// An input takes 1 to 16 bytes before deflating: its first byte, a gap of up
+// to 5 and two signed numbers of up to 5 each.
+static const std::uint64_t sMaxInputBytes = 16;
+// NOTE: the inputs inflate to at most 64 MiB, what the loader takes of a whole
+// file: a small file can never make the reader hold more than a large one could.
+static const std::uint32_t sMaxInflated = 64u << 20;
 
-// CRC-32 (the zlib polynomial), over the body.
+// CRC-32 (zlib's), over the body.
 static std::uint32_t sCrc32(const unsigned char* data, std::size_t size)
 {
-    static std::uint32_t sTable[256];
-    static bool sReady = false;
-    if (!sReady)
-    {
-        for (std::uint32_t i = 0; i < 256; ++i)
-        {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            sTable[i] = c;
-        }
-        sReady = true;
-    }
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i)
-        crc = sTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(crc32_z(crc32_z(0, Z_NULL, 0), data, size));
 }
 
 namespace
@@ -116,6 +109,9 @@ public:
         return static_cast<std::int32_t>((v >> 1) ^ (0u - (v & 1)));
     }
     bool AtEnd() const { return mPos == mSize; }
+    const unsigned char* Here() const { return mData + mPos; }
+    // Passes over n bytes the caller has read by Here().
+    void Skip(std::size_t n) { mPos += n < Left() ? n : Left(); }
     std::size_t Left() const { return mSize - mPos; }
     bool mOk = true;
 
@@ -125,6 +121,55 @@ private:
     std::size_t mPos = 0;
 };
 } // namespace
+
+// A mouse motion is kept as its change from the one before, modulo 2^32 so
+// that every pair of numbers has one change and back.
+static std::int32_t sChange(std::int32_t from, std::int32_t to)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from));
+}
+
+static std::int32_t sApply(std::int32_t from, std::int32_t change)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(from) + static_cast<std::uint32_t>(change));
+}
+
+// Raw deflate (no zlib wrapper: the body's CRC already guards the bytes).
+static std::string sDeflate(const std::string& plain)
+{
+    z_stream stream = {};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::string();
+    std::string packed(deflateBound(&stream, static_cast<uLong>(plain.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    stream.avail_in = static_cast<uInt>(plain.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&packed[0]);
+    stream.avail_out = static_cast<uInt>(packed.size());
+    const int status = deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return status == Z_STREAM_END ? packed : std::string();
+}
+
+// Inflates exactly size bytes from packed into *plain; false when the stream
+// is bad, gives more or fewer bytes, or does not end with the packed bytes.
+static bool sInflate(const unsigned char* packed, std::size_t packedSize, std::uint32_t size, std::vector<unsigned char>* plain)
+{
+    z_stream stream = {};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    // One byte more than promised: a stream that fills it says more than it should.
+    plain->assign(static_cast<std::size_t>(size) + 1, 0);
+    stream.next_in = const_cast<Bytef*>(packed);
+    stream.avail_in = static_cast<uInt>(packedSize);
+    stream.next_out = plain->data();
+    stream.avail_out = static_cast<uInt>(plain->size());
+    const int status = inflate(&stream, Z_FINISH);
+    const bool whole = status == Z_STREAM_END && stream.total_out == size && stream.avail_in == 0;
+    inflateEnd(&stream);
+    plain->resize(size);
+    return whole;
+}
 
 std::string SReplay::Encode() const
 {
@@ -151,8 +196,9 @@ std::string SReplay::Encode() const
     body.U32(static_cast<std::uint32_t>(mScore[0]));
     body.U32(static_cast<std::uint32_t>(mScore[1]));
     body.U32(mFinalChecksum);
-    body.Var(static_cast<std::uint32_t>(mEvents.size()));
+    CWriter inputs;
     std::uint32_t frame = 0;
+    std::int32_t motion[2] = {0, 0};
     for (const SReplayEvent& event : mEvents)
     {
         // Most inputs follow the last within 15 frames: the gap shares the kind's byte.
@@ -165,29 +211,37 @@ std::string SReplay::Encode() const
         const int kind = event.mKind >= 0 && event.mKind < EREPLAYEVENT_COUNT ? event.mKind : EREPLAYEVENT_PADRELEASE;
         if (kind == EREPLAYEVENT_MOUSEREL || kind == EREPLAYEVENT_PADRELEASE)
             down = false;
-        body.U8(gap | static_cast<std::uint32_t>(kind) | (down ? sDownFlag : 0));
+        inputs.U8(gap | static_cast<std::uint32_t>(kind) | (down ? sDownFlag : 0));
         if (delta >= sLongGap)
-            body.Var(delta - sLongGap);
+            inputs.Var(delta - sLongGap);
         switch (kind)
         {
         case EREPLAYEVENT_KEY:
-            body.Var(static_cast<std::uint32_t>(event.mA));
+            inputs.Var(static_cast<std::uint32_t>(event.mA));
             break;
         case EREPLAYEVENT_MOUSEREL:
-            body.Signed(event.mA);
-            body.Signed(event.mB);
+            // A hand's motion changes little from frame to frame: the change packs tighter.
+            inputs.Signed(sChange(motion[0], event.mA));
+            inputs.Signed(sChange(motion[1], event.mB));
+            motion[0] = event.mA;
+            motion[1] = event.mB;
             break;
         case EREPLAYEVENT_MOUSEBUTTON:
-            body.U8(static_cast<std::uint32_t>(event.mA));
+            inputs.U8(static_cast<std::uint32_t>(event.mA));
             break;
         case EREPLAYEVENT_PADKEY:
-            body.U8(static_cast<std::uint32_t>(event.mA));
-            body.U8(static_cast<std::uint32_t>(event.mB >> 1));
+            inputs.U8(static_cast<std::uint32_t>(event.mA));
+            inputs.U8(static_cast<std::uint32_t>(event.mB >> 1));
             break;
         default:
             break;
         }
     }
+    const std::string packed = sDeflate(inputs.mBytes);
+    body.Var(static_cast<std::uint32_t>(mEvents.size()));
+    body.Var(static_cast<std::uint32_t>(inputs.mBytes.size()));
+    body.Var(static_cast<std::uint32_t>(packed.size()));
+    body.mBytes += packed;
     body.Var(static_cast<std::uint32_t>(mChecksums.size()));
     for (std::uint32_t sum : mChecksums)
         body.U32(sum);
@@ -269,19 +323,33 @@ bool SReplay::Decode(const std::string& bytes, SReplay* replay, std::string* why
         return sFail(why, "the replay is damaged: bad game record");
 
     const std::uint32_t events = in.Var();
-    // Each event takes at least one byte: no count can promise more than is there.
-    if (!in.mOk || events > in.Left())
-        return sFail(why, "the replay is damaged: bad event count");
+    const std::uint32_t plainSize = in.Var();
+    const std::uint32_t packedSize = in.Var();
+    if (!in.mOk)
+        return sFail(why, "the replay is damaged: its inputs are cut short");
+    // Checked before anything is inflated or held: each input takes 1 to 16 bytes.
+    if (events > plainSize || plainSize > sMaxInputBytes * events)
+        return sFail(why, "the replay is damaged: bad input count");
+    if (plainSize > sMaxInflated)
+        return sFail(why, "the replay is damaged: its inputs would inflate past 64 MiB");
+    if (packedSize > in.Left())
+        return sFail(why, "the replay is damaged: its inputs are cut short");
+    std::vector<unsigned char> plain;
+    if (!sInflate(in.Here(), packedSize, plainSize, &plain))
+        return sFail(why, "the replay is damaged: its inputs do not inflate to their stated size");
+    in.Skip(packedSize);
+    CReader inputs(plain.data(), plain.size());
     r.mEvents.reserve(events);
     std::uint32_t frame = 0;
-    for (std::uint32_t i = 0; i < events && in.mOk; ++i)
+    std::int32_t motion[2] = {0, 0};
+    for (std::uint32_t i = 0; i < events && inputs.mOk; ++i)
     {
         SReplayEvent event;
-        const std::uint32_t kind = in.U8();
+        const std::uint32_t kind = inputs.U8();
         std::uint32_t delta = kind >> 4;
         if (delta == sLongGap)
         {
-            const std::uint32_t more = in.Var();
+            const std::uint32_t more = inputs.Var();
             if (more > 0xFFFFFFFFu - sLongGap)
                 return sFail(why, "the replay is damaged: an input after the game's end");
             delta += more;
@@ -296,7 +364,7 @@ bool SReplay::Decode(const std::string& bytes, SReplay* replay, std::string* why
         {
         case EREPLAYEVENT_KEY:
         {
-            const std::uint32_t key = in.Var();
+            const std::uint32_t key = inputs.Var();
             if (key > static_cast<std::uint32_t>(sMaxKey))
                 return sFail(why, "the replay is damaged: bad key");
             event.mA = static_cast<std::int32_t>(key);
@@ -306,16 +374,18 @@ bool SReplay::Decode(const std::string& bytes, SReplay* replay, std::string* why
         case EREPLAYEVENT_MOUSEREL:
             if (down)
                 return sFail(why, "the replay is damaged: bad input kind");
-            event.mA = in.Signed();
-            event.mB = in.Signed();
+            event.mA = sApply(motion[0], inputs.Signed());
+            event.mB = sApply(motion[1], inputs.Signed());
+            motion[0] = event.mA;
+            motion[1] = event.mB;
             break;
         case EREPLAYEVENT_MOUSEBUTTON:
-            event.mA = static_cast<std::int32_t>(in.U8());
+            event.mA = static_cast<std::int32_t>(inputs.U8());
             event.mB = down ? 1 : 0;
             break;
         case EREPLAYEVENT_PADKEY:
-            event.mA = static_cast<std::int32_t>(in.U8());
-            event.mB = static_cast<std::int32_t>(in.U8());
+            event.mA = static_cast<std::int32_t>(inputs.U8());
+            event.mB = static_cast<std::int32_t>(inputs.U8());
             if (event.mA > 1 || event.mB > 6)
                 return sFail(why, "the replay is damaged: bad pad input");
             event.mB = event.mB * 2 + (down ? 1 : 0);
@@ -329,9 +399,13 @@ bool SReplay::Decode(const std::string& bytes, SReplay* replay, std::string* why
         }
         r.mEvents.push_back(event);
     }
+    if (!inputs.mOk)
+        return sFail(why, "the replay is damaged: its inputs are cut short");
+    if (!inputs.AtEnd())
+        return sFail(why, "the replay is damaged: bytes after its last input");
     const std::uint32_t sums = in.Var();
     if (!in.mOk)
-        return sFail(why, "the replay is damaged: its inputs are cut short");
+        return sFail(why, "the replay is damaged: bad checksum count");
     if (sums != r.mEndFrame / sChecksumPeriod || sums > in.Left() / 4)
         return sFail(why, "the replay is damaged: bad checksum count");
     r.mChecksums.reserve(sums);

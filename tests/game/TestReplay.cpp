@@ -1,7 +1,10 @@
 // Replays without a screen: the file reader and its refusals, games recorded
 // through the input handlers and verified again, an edited input caught at the
 // right frame, and the bound on the replay folder.
+// NOTE: the inputs' deflating is tested at the bytes: a section made by hand
+// behind a good CRC, a zip bomb among them.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +49,8 @@ SReplay sSampleReplay()
     r.mEvents = {{0, EREPLAYEVENT_KEY, SDLK_1, 1},        {0, EREPLAYEVENT_KEY, SDLK_1, 0},
                  {7, EREPLAYEVENT_MOUSEREL, -300, 70000}, {7, EREPLAYEVENT_MOUSEBUTTON, 3, 1},
                  {200, EREPLAYEVENT_PADKEY, 1, 5 * 2 + 1}, {200, EREPLAYEVENT_PADRELEASE, 0, 0},
+                 {260, EREPLAYEVENT_MOUSEREL, std::numeric_limits<std::int32_t>::min(), 70000},
+                 {260, EREPLAYEVENT_MOUSEREL, std::numeric_limits<std::int32_t>::max(), -1},
                  {260, EREPLAYEVENT_KEY, 65535, 0}};
     r.mChecksums = {1, 2, 3, 4, 0xFFFFFFFFu};
     return r;
@@ -175,6 +180,170 @@ TEST(ReplayFile, RefusesValuesOutOfRangeBehindAGoodChecksum)
         EXPECT_FALSE(SReplay::Decode(broken.Encode(), &read, &why)) << c.mWhat;
         EXPECT_EQ(why, c.mReason) << c.mWhat;
     }
+}
+
+// Raw deflate, as the writer packs the inputs.
+std::string sDeflated(const std::string& plain)
+{
+    z_stream stream = {};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string packed(deflateBound(&stream, static_cast<uLong>(plain.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    stream.avail_in = static_cast<uInt>(plain.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&packed[0]);
+    stream.avail_out = static_cast<uInt>(packed.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return packed;
+}
+
+// size bytes of pads let go, deflated as runs a mebibyte at a time.
+std::string sBomb(std::uint32_t size)
+{
+    z_stream stream = {};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_RLE), Z_OK);
+    const std::string chunk(1u << 20, '\x04');
+    std::string packed;
+    char out[1 << 16];
+    for (std::uint32_t done = 0; done < size; done += static_cast<std::uint32_t>(chunk.size()))
+    {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
+        stream.avail_in = static_cast<uInt>(std::min<std::size_t>(chunk.size(), size - done));
+        const int flush = done + chunk.size() >= size ? Z_FINISH : Z_NO_FLUSH;
+        do
+        {
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof(out);
+            deflate(&stream, flush);
+            packed.append(out, sizeof(out) - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return packed;
+}
+
+std::string sVar(std::uint32_t v)
+{
+    std::string bytes;
+    for (; v >= 0x80; v >>= 7)
+        bytes.push_back(static_cast<char>((v & 0x7F) | 0x80));
+    return bytes + static_cast<char>(v);
+}
+
+std::string sLittleEndian(std::uint32_t v)
+{
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return bytes;
+}
+
+// The sample's file with its input section made by hand (count, inflated size,
+// packed bytes and the size said of them), behind a good head and CRC.
+std::string sWithInputs(std::uint32_t count, std::uint32_t plainSize, const std::string& packed, std::uint32_t packedSaid = 0)
+{
+    const SReplay sample = sSampleReplay();
+    const std::string good = sample.Encode();
+    // Head, version text, generator, playfield, options, game record, final checksum.
+    const std::size_t fields = 20 + 1 + sample.mVersion.size() + 31 * 4 + 2 + 2 * 4 + 3 * 4 + 2 + 3 * 4 + 1 + 2 * 4 + 4;
+    const std::size_t sums = 1 + 4 * sample.mChecksums.size();
+    const std::string body = good.substr(20, fields - 20) + sVar(count) + sVar(plainSize) +
+                             sVar(packedSaid != 0 ? packedSaid : static_cast<std::uint32_t>(packed.size())) + packed +
+                             good.substr(good.size() - sums);
+    const std::uint32_t crc = static_cast<std::uint32_t>(
+        crc32_z(crc32_z(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(body.data()), body.size()));
+    return good.substr(0, 12) + sLittleEndian(static_cast<std::uint32_t>(body.size())) + sLittleEndian(crc) + body;
+}
+
+// The inputs as the format describes them, packed by hand: raw deflate, no zlib wrapper.
+TEST(ReplayFile, AnInputSectionPackedByHandReads)
+{
+    // Pads let go before frames 0 and 16, 1 and 2 bytes.
+    const std::string inputs = std::string("\x04\xF4\x01", 3);
+    SReplay read;
+    std::string why;
+    ASSERT_TRUE(SReplay::Decode(sWithInputs(2, 3, sDeflated(inputs)), &read, &why)) << why;
+    ASSERT_EQ(read.mEvents.size(), 2u);
+    EXPECT_EQ(read.mEvents[0].mKind, EREPLAYEVENT_PADRELEASE);
+    EXPECT_EQ(read.mEvents[1].mFrame, 16u);
+}
+
+TEST(ReplayFile, RefusesInputsThatDoNotInflateAsStatedAndZipBombs)
+{
+    const std::string releases(40, '\x04');
+    const std::string packed = sDeflated(releases);
+    // 65 MiB of inputs in a few kilobytes: said honestly, refused before anything is inflated.
+    const std::uint32_t bombSize = 65u << 20;
+    const std::string bomb = sBomb(bombSize);
+    ASSERT_LT(bomb.size(), 100u * 1024) << "a zip bomb";
+    const std::string lateKey = std::string("\xF8", 1) + sVar(300 - 15) + sVar(32);
+    struct SCase
+    {
+        const char* mWhat;
+        std::string mBytes;
+        const char* mReason;
+    };
+    const SCase cases[] = {
+        {"bomb, its size said", sWithInputs(bombSize, bombSize, bomb),
+         "the replay is damaged: its inputs would inflate past 64 MiB"},
+        {"bomb, a small size said", sWithInputs(40, 40, bomb),
+         "the replay is damaged: its inputs do not inflate to their stated size"},
+        {"fewer bytes than said", sWithInputs(40, 41, packed),
+         "the replay is damaged: its inputs do not inflate to their stated size"},
+        {"not deflate", sWithInputs(40, 40, std::string(20, '\xFF')),
+         "the replay is damaged: its inputs do not inflate to their stated size"},
+        {"bytes after the stream", sWithInputs(40, 40, packed + "x"),
+         "the replay is damaged: its inputs do not inflate to their stated size"},
+        {"stream cut", sWithInputs(40, 40, packed.substr(0, packed.size() - 1)),
+         "the replay is damaged: its inputs do not inflate to their stated size"},
+        {"more inputs than bytes", sWithInputs(41, 40, packed), "the replay is damaged: bad input count"},
+        {"more than 16 bytes an input", sWithInputs(2, 40, packed), "the replay is damaged: bad input count"},
+        {"an input cut inside", sWithInputs(2, 2, sDeflated("\x04\x01")),
+         "the replay is damaged: its inputs are cut short"},
+        {"a byte after the last input", sWithInputs(39, 40, packed),
+         "the replay is damaged: bytes after its last input"},
+        {"packed bytes said to run past the body", sWithInputs(40, 40, packed, 200),
+         "the replay is damaged: its inputs are cut short"},
+        {"an input after the game's end", sWithInputs(1, static_cast<std::uint32_t>(lateKey.size()), sDeflated(lateKey)),
+         "the replay is damaged: an input after the game's end"},
+    };
+    for (const SCase& c : cases)
+    {
+        SReplay read;
+        std::string why;
+        EXPECT_FALSE(SReplay::Decode(c.mBytes, &read, &why)) << c.mWhat;
+        EXPECT_EQ(why, c.mReason) << c.mWhat;
+    }
+}
+
+// Mouse motion every frame for ten minutes, as a hand moves it (small steps
+// that drift), and a shot every 6 frames: the packed inputs must keep the file
+// in a few tens of kilobytes (docs/REPLAY.md gives its size).
+TEST(ReplayFile, TenMinutesOfMouseMotionEveryFramePackSmall)
+{
+    SReplay replay = sSampleReplay();
+    replay.mEvents.clear();
+    replay.mEndFrame = 30000;
+    replay.mChecksums.assign(replay.mEndFrame / SReplay::sChecksumPeriod, 0x12345678u);
+    CGnuRandom walk(7);
+    int dx = 0;
+    int dy = 0;
+    for (std::uint32_t f = 0; f < replay.mEndFrame; ++f)
+    {
+        dx = std::clamp(dx + static_cast<int>(walk.Next() % 5) - 2, -12, 12);
+        dy = std::clamp(dy + static_cast<int>(walk.Next() % 5) - 2, -12, 12);
+        replay.mEvents.push_back({f, EREPLAYEVENT_MOUSEREL, dx, dy});
+        if (f % 6 == 0 || f % 6 == 2)
+            replay.mEvents.push_back({f, EREPLAYEVENT_KEY, SDLK_DELETE, f % 6 == 0 ? 1 : 0});
+    }
+    const std::string bytes = replay.Encode();
+    SReplay read;
+    std::string why;
+    ASSERT_TRUE(SReplay::Decode(bytes, &read, &why)) << why;
+    EXPECT_TRUE(sSameReplay(replay, read));
+    // Unpacked: 90 kB of motion, 20 kB of keys, 2.4 kB of checksums.
+    EXPECT_LT(bytes.size(), 40u * 1000) << bytes.size();
 }
 
 // One scripted input, delivered before frame mFrame.

@@ -32,7 +32,7 @@ if(WIN32)
 endif()
 
 # Replays recorded and verified without a screen (GL calls without a context do nothing).
-quorix_add_gtest(test_game_replay SOURCES ${game_test_dir}/TestReplay.cpp)
+quorix_add_gtest(test_game_replay SOURCES ${game_test_dir}/TestReplay.cpp LIBS ZLIB::ZLIB)
 
 # The real binary's replays: recorded from X input, proven by -verify without a display.
 foreach(case one two linux refusals)
