@@ -138,7 +138,9 @@ static std::int32_t sApply(std::int32_t from, std::int32_t change)
 static std::string sDeflate(const std::string& plain)
 {
     z_stream stream = {};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    // zlib's default level: ten minutes of mouse motion pack in about 14 ms when
+    // the game ends; the best level takes four times that for 3 % less.
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         return std::string();
     std::string packed(deflateBound(&stream, static_cast<uLong>(plain.size())), '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
