@@ -131,7 +131,14 @@ void CSdlQuorix::Draw2DObjects()
 
     // 4. The shapes are read in the first frame, when the scale is final.
     if (!mShapesLoaded)
+    {
         InitEnemies();
+        if (mStartWaiting)
+        {
+            mStartWaiting = false;
+            StartGame();
+        }
+    }
 
     // 5.
     glEnable(GL_LINE_SMOOTH);
@@ -222,6 +229,12 @@ void CSdlQuorix::Draw2DObjects()
 
 void CSdlQuorix::StartGame()
 {
+    // A start asked for before the first frame has read the shapes waits for that frame.
+    if (!mShapesLoaded)
+    {
+        mStartWaiting = true;
+        return;
+    }
     if (mGameState == EGAME_PLAY)
         GameEnded(EREPLAYEND_RESTART);
     ++mGamesStarted;

@@ -203,6 +203,8 @@ public:
     std::list<CVectorShape*> mShapes;
     std::list<CDebrisUnit*> mDebris;
     bool mShapesLoaded = false;
+    // A game started before the shapes were read: the first frame starts it once it has read them.
+    bool mStartWaiting = false;
     CVectorUnit mDigits[10];
     CGL_Patch2d mTitlePatch;
     CGL_Patch2d mGameOverPatch;

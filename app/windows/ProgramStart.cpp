@@ -1,9 +1,12 @@
 #include "app/ProgramStart.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <streambuf>
 #include <string>
@@ -49,10 +52,20 @@ bool isUsable(HANDLE handle)
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
-bool isConsole(HANDLE handle)
+// The C runtime's stream writes somewhere: it has a descriptor, and that a usable handle.
+// NOTE: a windowed program may have a valid standard handle and still a stream
+// the runtime left unconnected (_fileno -2), or the other way round.
+bool isUsable(std::FILE* stream)
+{
+    const int descriptor = _fileno(stream);
+    return descriptor >= 0 && isUsable(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)));
+}
+
+bool isConsole(std::FILE* stream)
 {
     DWORD mode = 0;
-    return isUsable(handle) && GetConsoleMode(handle, &mode) != 0;
+    return isUsable(stream) &&
+           GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
 }
 
 void restoreCodePage()
@@ -61,14 +74,36 @@ void restoreCodePage()
         SetConsoleOutputCP(sPreviousCodePage);
 }
 
-// The game's texts are UTF-8; a console shows them as such only in that code page.
+// Ctrl+C and a closed console end the process without the C runtime's exit handlers.
+BOOL WINAPI restoreCodePageOnSignal(DWORD /*signal*/)
+{
+    restoreCodePage();
+    return FALSE; // the system's own handling ends the process as before
+}
+
+// The game's texts are UTF-8; a console shows them as such only in that code
+// page, which is given back however the process ends.
 void useUtf8Console()
 {
-    if (!isConsole(GetStdHandle(STD_OUTPUT_HANDLE)) || sPreviousCodePage != 0)
+    if ((!isConsole(stdout) && !isConsole(stderr)) || sPreviousCodePage != 0)
         return;
     sPreviousCodePage = GetConsoleOutputCP();
     SetConsoleOutputCP(CP_UTF8);
     std::atexit(restoreCodePage);
+    SetConsoleCtrlHandler(restoreCodePageOnSignal, TRUE);
+}
+
+// -help and -version end the start with their text (the frame reads the
+// command line whole before it opens the screen); any other start that ends
+// before the game runs has failed.
+bool endsWithItsText()
+{
+    if (GlobalGetInitStage() != EINITSTAGE_SDL)
+        return false;
+    for (int i = 1; i < __argc; ++i)
+        if (std::strcmp(__argv[i], "-help") == 0 || std::strcmp(__argv[i], "-version") == 0)
+            return true;
+    return false;
 }
 
 // A start that ends before the game runs shows what it printed, when nothing else could.
@@ -77,30 +112,39 @@ void showStartText()
     if (GlobalGetInitStage() == EINITSTAGE_RUNNING || sStartText.mText.empty())
         return;
     const std::wstring text = WideFromUtf8(sStartText.mText.c_str());
-    MessageBoxW(nullptr, text.c_str(), L"QUORIX", MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, text.c_str(), L"QUORIX", MB_OK | (endsWithItsText() ? MB_ICONINFORMATION : MB_ICONERROR));
 }
 
-// A windowed program gets no console: it writes to the standard output it
-// inherited (a pipe, a file, Wine's terminal), else to the console it was
-// started from, else into a buffer for showStartText.
+// Connects a stream the runtime left unconnected to the standard handle the
+// program inherited (a pipe, a file, Wine's terminal), else to the console it
+// was started from; true when the stream then writes somewhere.
+bool connectStream(std::FILE* stream, DWORD which, bool* attached)
+{
+    if (isUsable(stream))
+        return true;
+    const HANDLE inherited = GetStdHandle(which);
+    if (isUsable(inherited))
+    {
+        const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(inherited), _O_TEXT);
+        if (descriptor >= 0 && std::freopen("NUL", "w", stream) != nullptr && _dup2(descriptor, _fileno(stream)) == 0)
+            return isUsable(stream);
+        return false;
+    }
+    if (!*attached)
+        *attached = AttachConsole(ATTACH_PARENT_PROCESS) != 0;
+    return *attached && std::freopen("CONOUT$", "w", stream) != nullptr && isUsable(stream);
+}
+
+// A windowed program gets no console: standard output and error each go where
+// connectStream finds; output that goes nowhere is kept for showStartText.
 void connectOutput()
 {
-    if (isUsable(GetStdHandle(STD_OUTPUT_HANDLE)))
-    {
-        useUtf8Console();
+    bool attached = false;
+    const bool output = connectStream(stdout, STD_OUTPUT_HANDLE, &attached);
+    connectStream(stderr, STD_ERROR_HANDLE, &attached);
+    useUtf8Console();
+    if (output)
         return;
-    }
-    if (AttachConsole(ATTACH_PARENT_PROCESS) != 0)
-    {
-        std::freopen("CONOUT$", "w", stdout);
-        if (!isUsable(GetStdHandle(STD_ERROR_HANDLE)))
-            std::freopen("CONOUT$", "w", stderr);
-        if (isUsable(GetStdHandle(STD_OUTPUT_HANDLE)))
-        {
-            useUtf8Console();
-            return;
-        }
-    }
     std::cout.rdbuf(&sStartText);
     std::atexit(showStartText);
 }

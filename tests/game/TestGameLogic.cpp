@@ -399,4 +399,56 @@ TEST_F(CGameLogicTest, HighScoreIsWrittenAsOneNumberAndANewline)
     }
 }
 
+// A start asked for before the first frame has read the shapes (a key released in the
+// program's first moments) waits for them: the first frame reads them and starts that game.
+TEST(CGameEarlyStartTest, StartBeforeTheShapesAreReadWaitsForTheFirstFrame)
+{
+    struct SCase
+    {
+        const char* mName;
+        bool mPad;
+        SDLKey mKey;
+        int mPlayers;
+    };
+    const SCase cases[] = {
+        {"key 1", false, SDLK_1, 1},
+        {"key 2", false, SDLK_2, 2},
+        {"pad start", true, SDLK_UNKNOWN, 1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        CGameDir dir;
+        SetTestVariable("SDL_AUDIODRIVER", "dummy");
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO | SDL_INIT_NOPARACHUTE), 0) << SDL_GetError();
+        gGlobalScale = 1.0f;
+        {
+            CSdlQuorix game;
+            game.SetResolution(800, 600);
+            game.mPadCount = 1;
+            ASSERT_FALSE(game.mShapesLoaded);
+            if (c.mPad)
+            {
+                game.ParsePadKey(0, EPADKEY_START, true);
+                EXPECT_NO_THROW(game.ParsePadKey(0, EPADKEY_START, false));
+            }
+            else
+            {
+                game.ParseKeys(c.mKey, true);
+                EXPECT_NO_THROW(game.ParseKeys(c.mKey, false));
+            }
+            EXPECT_EQ(game.mGameState, EGAME_WAIT) << "no game before the shapes";
+            // The first frame, as -verify runs it: without a window, GL calls do nothing.
+            game.RunFrame();
+            EXPECT_TRUE(game.mShapesLoaded);
+            EXPECT_EQ(game.mGameState, EGAME_PLAY);
+            EXPECT_EQ(game.mContext.mPlayerCount, c.mPlayers);
+            EXPECT_EQ(game.mBaits.size(), 10u);
+            EXPECT_FALSE(game.mEnemies.empty());
+            game.FinishGame();
+        }
+        SDL_Quit();
+    }
+}
+
 } // namespace

@@ -11,8 +11,9 @@
 #            Escape: two replays, both verified, the first of two players
 #   linux    the replay recorded on Linux kept with the tests verifies with its
 #            score (the Windows build checks the same file under Wine)
-#   refusals a missing file, a foreign file, a cut one, a newer format and an
-#            option without its file: one line each and a non-zero status
+#   refusals a missing file, a foreign file, a cut one, a newer format, zip
+#            bombs (65 MiB of inputs in 64 kB, said or hidden) and an option
+#            without its file: one line each and a non-zero status
 # Needs DISPLAY (one, two) and xdotool.
 set -u
 # shellcheck source=../../scripts/lib/house.sh
@@ -153,6 +154,39 @@ case $case in
     printf 'QXREPLAY\001\000\000\000' >cut.qrp
     printf 'QXREPLAY\011\000\000\000\000\000\000\000\000\000\000\000' >newer.qrp
     cp "$source/files/quorix.png" foreign.qrp
+    # The kept game with its inputs replaced by 65 MiB of pads let go, deflated
+    # (docs/REPLAY.md): once with their size said, once said to be 40 bytes.
+    python3 - "$source/tests/game/replays/linux-game-46.qrp" <<'PY' || fail "could not make the zip bombs"
+import struct, sys, zlib
+def var(v):
+    out = bytearray()
+    while v >= 0x80:
+        out.append((v & 0x7F) | 0x80)
+        v >>= 7
+    return bytes(out + bytes([v]))
+def read_var(b, i):
+    v, shift = 0, 0
+    while True:
+        v |= (b[i] & 0x7F) << shift
+        shift += 7
+        i += 1
+        if not b[i - 1] & 0x80:
+            return v, i
+body = open(sys.argv[1], 'rb').read()[20:]
+fields = 1 + body[0] + 31 * 4 + 2 + 2 * 4 + 3 * 4 + 2 + 3 * 4 + 1 + 2 * 4 + 4
+i = fields
+for _ in range(2):
+    _, i = read_var(body, i)
+packed_size, i = read_var(body, i)
+sums = body[i + packed_size:]
+size = 65 << 20
+deflater = zlib.compressobj(9, zlib.DEFLATED, -15, 9, zlib.Z_RLE)
+bomb = deflater.compress(b'\x04' * size) + deflater.flush()
+for name, said in (('bomb.qrp', size), ('hidden-bomb.qrp', 40)):
+    new = body[:fields] + var(said) + var(said) + var(len(bomb)) + bomb + sums
+    head = b'QXREPLAY' + struct.pack('<III', 1, len(new), zlib.crc32(new))
+    open(name, 'wb').write(head + new)
+PY
     while read -r file want; do
       out=$(verify "$file"); status=$?
       [ "$status" = 2 ] || fail "$file: status $status"
@@ -163,6 +197,8 @@ missing.qrp the replay cannot be read
 foreign.qrp not a QUORIX replay
 cut.qrp the replay is cut short
 newer.qrp the replay has format 9; this program reads format 1 and older
+bomb.qrp the replay is damaged: its inputs would inflate past 64 MiB
+hidden-bomb.qrp the replay is damaged: its inputs do not inflate to their stated size
 EOF
     out=$(DISPLAY='' timeout -s KILL 20 "$quorix" -replay); status=$?
     if [ "$status" != 2 ] || [ "$out" != "quorix: -replay needs a replay file" ]; then

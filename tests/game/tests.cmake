@@ -17,11 +17,17 @@ endif()
 
 # The full-disk case needs the POSIX file-size limit: Linux only.
 set(game_logic_sources ${game_test_dir}/TestGameLogic.cpp ${game_test_dir}/TestPlayerFolderScore.cpp)
+# A file held by another program: Windows only (POSIX replaces it anyway).
 if(NOT WIN32)
   list(APPEND game_logic_sources ${game_test_dir}/TestHighScoreDiskFull.cpp)
+else()
+  list(APPEND game_logic_sources ${game_test_dir}/TestHighScoreHeldFile.cpp)
 endif()
 quorix_add_gtest(test_game_logic SOURCES ${game_logic_sources})
 if(WIN32)
+  # The holder (tests/windows/HoldFile.cpp), started by name under Wine's Z: drive.
+  target_compile_definitions(test_game_logic PRIVATE QUORIX_HOLD_FILE=L"Z:$<TARGET_FILE:quorix_hold_file>")
+  add_dependencies(test_game_logic quorix_hold_file)
   return() # the frame, soak, player and pad tests need a window and X tools
 endif()
 

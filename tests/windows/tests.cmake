@@ -1,3 +1,8 @@
+# Another program holding a file open (tests/game's held high-score file).
+add_executable(quorix_hold_file ${CMAKE_CURRENT_LIST_DIR}/HoldFile.cpp)
+set_target_properties(quorix_hold_file PROPERTIES OUTPUT_NAME hold_file)
+target_link_options(quorix_hold_file PRIVATE -municode)
+
 # The Windows release under Wine (only in the Windows build): the unpacked zip
 # played, its texts, its start-up failures. Needs the zip (scripts/windows.sh
 # makes it), Wine and an X display.
@@ -14,8 +19,9 @@ if(QUORIX_WINE)
     set_tests_properties(windows_release_${case} PROPERTIES TIMEOUT 400 LABELS windows)
   endforeach()
   # A start that cannot finish: the message box when there is no standard
-  # output, the player's folder that cannot be made.
-  foreach(case messagebox playerfolder)
+  # output, the player's folder that cannot be made; and -help with no
+  # standard output, in a box that is no error.
+  foreach(case messagebox helpbox playerfolder)
     add_test(NAME windows_start_${case}
       COMMAND ${quorix_own_display} ${CMAKE_CURRENT_LIST_DIR}/wine_start_failures.sh ${QUORIX_WINE}
               ${quorix_release_zip} ${case})

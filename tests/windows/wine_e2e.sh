@@ -7,10 +7,11 @@
 #   play      the title in colour, 1 starts a game, Escape leaves it, Escape
 #             quits with status 0; the unpacked folder is unchanged and the
 #             player's folder %APPDATA%\QUORIX was made
-#   texts     the zip's content and texts; -help and -version print on standard
-#             output (a pipe and a file)
+#   texts     the zip's content and texts; -help (a pipe) and -version (a pipe
+#             and a file) print exactly Linux's texts on standard output
 #   failures  without files/, and with a damaged title picture: status 1 and
-#             the same lines as on Linux on standard output, no message box
+#             the same lines as on Linux on standard output, no message box;
+#             the PNG library's complaint on standard error (a file)
 # Every Wine start is bounded; every wait polls for what it waits on, within a
 # bound; the prefix's server is stopped at the end.
 set -u
@@ -145,10 +146,15 @@ case $case in
     status=${PIPESTATUS[0]}
     [ "$status" = 0 ] || fail "-help exit status $status"
     tr -d '\r' <"$work/out.txt" | cmp - "$source/tests/app/expected-help.txt" || fail "-help text on a pipe differs from Linux's"
+    printf 'Version: 1.0\n' >"$work/version.txt"
+    timeout -k "$house_grace" 60 "$wine" "$program/quorix.exe" -version 2>/dev/null | cat >"$work/out.txt"
+    status=${PIPESTATUS[0]}
+    [ "$status" = 0 ] || fail "-version exit status $status"
+    tr -d '\r' <"$work/out.txt" | cmp - "$work/version.txt" || fail "-version text on a pipe differs from Linux's"
     timeout -k "$house_grace" 60 "$wine" "$program/quorix.exe" -version >"$work/out.txt" 2>/dev/null
     status=$?
     [ "$status" = 0 ] || fail "-version exit status $status"
-    printf 'Version: 1.0\n' | cmp - <(tr -d '\r' <"$work/out.txt") || fail "-version text in a file differs from Linux's"
+    tr -d '\r' <"$work/out.txt" | cmp - "$work/version.txt" || fail "-version text in a file differs from Linux's"
     ;;
   failures)
     unpack "$work/Spiele José"
@@ -170,6 +176,15 @@ case $case in
       '***** PNG: not a PNG file (its first 8 bytes are not the PNG signature)' >"$work/expected.txt"
     tr -d '\r' <"$work/out.txt" | grep -A1 -F 'Datei nicht gefunden' | cmp - "$work/expected.txt" ||
       fail "damaged title picture: the message differs from Linux's"
+    # A title picture damaged inside its pixel data: the PNG library's complaint
+    # goes to standard error, here a file while standard output is a pipe.
+    cp "$source/files/quorix.png" "$program/files/quorix.png"
+    printf 'ZZZZZZZZ' | dd of="$program/files/quorix.png" bs=1 seek=2000 conv=notrunc status=none
+    timeout -k "$house_grace" 60 "$wine" "$program/quorix.exe" -w800x600 2>"$work/err.txt" | cat >"$work/out.txt"
+    status=${PIPESTATUS[0]}
+    [ "$status" = 1 ] || fail "title picture damaged inside: exit status $status, expected 1"
+    grep -q '^libpng error: ' "$work/err.txt" || fail "no libpng error on standard error: $(cat "$work/err.txt")"
+    echo "standard error: $(grep -m1 '^libpng error: ' "$work/err.txt" | tr -d '\r')"
     ;;
   *) fail "unknown case" ;;
 esac

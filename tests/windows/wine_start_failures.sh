@@ -5,7 +5,9 @@
 # Cases:
 #   messagebox    started with no standard output at all (as a double-click
 #                 starts it) and without files/: the reason shows in a message
-#                 box, which waits for its OK; then status 1
+#                 box with an error icon, which waits for its OK; then status 1
+#   helpbox       -help started so: the text in a box with an information
+#                 icon (no error icon), which waits for its OK; then status 0
 #   playerfolder  %APPDATA%\QUORIX is taken by a file: status 1, the reason on
 #                 standard output, and no message box is waited for
 # Every Wine start is bounded; every wait polls for what it waits on, within a
@@ -28,10 +30,14 @@ program=$(dirname "$(find "$work/Spiele José" -name quorix.exe | head -n1)")
 [ -f "$program/quorix.exe" ] || fail "no quorix.exe in the zip"
 
 case $case in
-  messagebox)
-    rm -rf "$program/files"
+  messagebox | helpbox)
     # start /unix gives the program no standard handles and no console to attach to.
-    timeout -k "$house_grace" 120 "$wine" start /wait /unix "$program/quorix.exe" -w800x600 >/dev/null 2>&1 &
+    if [ "$case" = messagebox ]; then
+      rm -rf "$program/files"
+      timeout -k "$house_grace" 120 "$wine" start /wait /unix "$program/quorix.exe" -w800x600 >/dev/null 2>&1 &
+    else
+      timeout -k "$house_grace" 120 "$wine" start /wait /unix "$program/quorix.exe" -help >/dev/null 2>&1 &
+    fi
     pid=$!
     box=""
     for _ in $(seq 1 120); do
@@ -47,19 +53,32 @@ case $case in
     # The box holds lines of dark text on a light ground once it is drawn:
     # screenshots until its text shows, for up to 10 s.
     dark=0 until=$((SECONDS + 10))
+    least=3000 # its icon and button alone give about 1000
     while [ "$SECONDS" -lt "$until" ]; do
       eval "$(xdotool getwindowgeometry --shell "$box")"
       import -silent -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$work/box.png" || fail "no screenshot"
       dark=$(convert "$work/box.png" -colorspace Gray -threshold 40% -negate -format '%[fx:round(mean*w*h)]' info:)
-      [ "$dark" -le 3000 ] || break
+      [ "$dark" -le "$least" ] || break
     done
-    echo "message box ${WIDTH}x$HEIGHT with $dark dark pixels"
-    [ "$dark" -gt 3000 ] || fail "the message box shows no text" # its icon and button alone give about 1000
+    # The icon: an error's is red, a plain text's (information) blue.
+    red=$(convert "$work/box.png" -colorspace sRGB -separate \( -clone 0 -threshold 60% \) \( -clone 1 -negate -threshold 70% \) \
+      -delete 0-2 -compose Multiply -composite -format '%[fx:round(mean*w*h)]' info:)
+    blue=$(convert "$work/box.png" -colorspace sRGB -separate \( -clone 2 -threshold 60% \) \( -clone 0 -negate -threshold 70% \) \
+      -delete 0-2 -compose Multiply -composite -format '%[fx:round(mean*w*h)]' info:)
+    echo "message box ${WIDTH}x$HEIGHT with $dark dark, $red red and $blue blue pixels"
+    [ "$dark" -gt "$least" ] || fail "the message box shows no text"
+    if [ "$case" = messagebox ]; then
+      [ "$red" -gt 50 ] || fail "the failure's box shows no error icon"
+    else
+      [ "$red" -lt 10 ] || fail "the help's box shows an error icon"
+      [ "$blue" -gt 50 ] || fail "the help's box shows no information icon"
+    fi
     kill -0 "$pid" 2>/dev/null || fail "the program did not wait for the message box's OK"
     xdotool key --window "$box" Return
     house_await_exit "$pid" 15 || fail "still running 15 s after OK"
     wait "$pid"; status=$?; pid=""
-    [ "$status" = 1 ] || fail "exit status $status after OK, expected 1"
+    [ "$case" = messagebox ] && expected=1 || expected=0
+    [ "$status" = "$expected" ] || fail "exit status $status after OK, expected $expected"
     ;;
   playerfolder)
     appdata=$(echo "$WINEPREFIX"/drive_c/users/*/AppData/Roaming)
