@@ -38,36 +38,24 @@ source "$root/scripts/lib/debian-sources.sh"
 web_flags="-O2"
 
 # zlib's own build files want a win32/ folder Debian's tarball lacks: its C files are compiled directly.
-build_zlib() {
-  stamp_ok zlib zlib && return 0
-  log "building zlib ${pinned[zlib]}"
-  local tree; tree=$(unpack zlib)
-  (cd "$tree" && mkdir -p obj &&
-    for source in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
-      inftrees trees uncompr zutil; do
-      emcc $web_flags -DHAVE_UNISTD_H -DHAVE_STDARG_H -c "$source.c" -o "obj/$source.o" || exit 1
-    done &&
-    emar rcs libz.a obj/*.o &&
-    mkdir -p "$prefix/lib" "$prefix/include" && cp libz.a "$prefix/lib/" && cp zlib.h zconf.h "$prefix/include/") \
-    >"$cache/work/zlib.log" 2>&1 || { tail -n 30 "$cache/work/zlib.log"; exit 1; }
-  rm -f "$prefix/.stamp-libpng1.6" # libpng is built on this zlib
-  keep_licence zlib "$tree/debian/copyright"
-  stamp zlib
+zlib_steps() {
+  cd "$1" && mkdir -p obj || return 1
+  local source
+  for source in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
+    inftrees trees uncompr zutil; do
+    emcc $web_flags -DHAVE_UNISTD_H -DHAVE_STDARG_H -c "$source.c" -o "obj/$source.o" || return 1
+  done
+  emar rcs libz.a obj/*.o &&
+    mkdir -p "$prefix/lib" "$prefix/include" && cp libz.a "$prefix/lib/" && cp zlib.h zconf.h "$prefix/include/"
 }
 
-build_libpng() {
-  stamp_ok libpng1.6 libpng && return 0
-  log "building libpng ${pinned[libpng1.6]}"
-  local tree; tree=$(unpack libpng1.6)
-  (cd "$tree" && emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" \
+libpng_steps() {
+  cd "$1" && emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" \
       --disable-shared --enable-static --disable-hardware-optimizations \
       CFLAGS="$web_flags" CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" &&
     emmake make -j "$jobs" libpng16.la &&
     mkdir -p "$prefix/lib" "$prefix/include" && cp .libs/libpng16.a "$prefix/lib/" &&
-    cp png.h pngconf.h pnglibconf.h "$prefix/include/") \
-    >"$cache/work/libpng.log" 2>&1 || { tail -n 30 "$cache/work/libpng.log"; exit 1; }
-  keep_licence libpng "$tree/LICENSE"
-  stamp libpng1.6
+    cp png.h pngconf.h pnglibconf.h "$prefix/include/"
 }
 
 "$root/scripts/deps.sh" web

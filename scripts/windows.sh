@@ -43,56 +43,51 @@ source "$root/scripts/lib/debian-sources.sh"
 
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 
-build_zlib() {
-  stamp_ok zlib zlib && return 0
-  log "building zlib ${pinned[zlib]}"
-  local tree; tree=$(unpack zlib)
-  # Debian's zlib source leaves out the win32/ makefiles; its own configure cross-builds the static library.
-  (cd "$tree" && CHOST=$triple CC=$triple-gcc AR=$triple-ar RANLIB=$triple-ranlib ./configure --static --prefix="$prefix" &&
-    make -j "$jobs" libz.a && make install) \
-    >"$cache/work/zlib.log" 2>&1 || { tail -n 30 "$cache/work/zlib.log"; exit 1; }
-  rm -f "$prefix/.stamp-libpng1.6" # libpng is built on this zlib
-  keep_licence zlib "$tree/debian/copyright"
-  stamp zlib
+# Debian's zlib source leaves out the win32/ makefiles; its own configure cross-builds the static library.
+zlib_steps() {
+  cd "$1" && CHOST=$triple CC=$triple-gcc AR=$triple-ar RANLIB=$triple-ranlib ./configure --static --prefix="$prefix" &&
+    make -j "$jobs" libz.a && make install
 }
 
-build_libpng() {
-  stamp_ok libpng1.6 libpng && return 0
-  log "building libpng ${pinned[libpng1.6]}"
-  local tree; tree=$(unpack libpng1.6)
-  (cd "$tree" && ./configure --host=$triple --prefix="$prefix" --disable-shared --enable-static \
+libpng_steps() {
+  cd "$1" && ./configure --host=$triple --prefix="$prefix" --disable-shared --enable-static \
       CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" &&
-    make -j "$jobs" && make install) >"$cache/work/libpng.log" 2>&1 ||
-    { tail -n 30 "$cache/work/libpng.log"; exit 1; }
-  keep_licence libpng "$tree/LICENSE"
-  stamp libpng1.6
+    make -j "$jobs" && make install
 }
 
 # SDL 1.2 as SDL.dll (LGPL: a player may swap it), with its Windows audio
 # drivers (DirectSound, waveout) beside disk and dummy. Without
 # --disable-stdio-redirect it would write stdout.txt beside the program.
+sdl_steps() {
+  cd "$1" && ./configure --host=$triple --prefix="$prefix" --disable-static --enable-shared \
+      --disable-stdio-redirect --enable-directx --enable-audio --enable-video-opengl &&
+    make -j "$jobs" && make install
+}
+
 build_sdl() {
   stamp_ok libsdl1.2 sdl && return 0
   log "building SDL ${pinned[libsdl1.2]} (about 3 minutes on 2 cores)"
   local tree; tree=$(unpack libsdl1.2)
-  (cd "$tree" && ./configure --host=$triple --prefix="$prefix" --disable-static --enable-shared \
-      --disable-stdio-redirect --enable-directx --enable-audio --enable-video-opengl &&
-    make -j "$jobs" && make install) >"$cache/work/sdl.log" 2>&1 ||
-    { tail -n 30 "$cache/work/sdl.log"; exit 1; }
+  logged sdl sdl_steps "$tree"
   grep -q 'define SDL_AUDIO_DRIVER_DSOUND 1' "$prefix/include/SDL/SDL_config.h" ||
     { echo "SDL was configured without DirectSound" >&2; exit 1; }
   keep_licence sdl "$tree/COPYING"
   stamp libsdl1.2
 }
 
+# cmake_steps <tree> <options...>: a static Release build of a CMake project, installed into the prefix.
+cmake_steps() {
+  local tree=$1; shift
+  cmake -S "$tree" -B "$tree/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$prefix" "$@" &&
+    cmake --build "$tree/build" -j "$jobs" && cmake --install "$tree/build"
+}
+
 build_googletest() {
   stamp_ok googletest && return 0
   log "building googletest ${pinned[googletest]}"
   local tree; tree=$(unpack googletest)
-  (cmake -S "$tree" -B "$tree/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF -DBUILD_SHARED_LIBS=OFF &&
-    cmake --build "$tree/build" -j "$jobs" && cmake --install "$tree/build") >"$cache/work/googletest.log" 2>&1 ||
-    { tail -n 30 "$cache/work/googletest.log"; exit 1; }
+  logged googletest cmake_steps "$tree" -DBUILD_GMOCK=OFF -DBUILD_SHARED_LIBS=OFF
   stamp googletest
 }
 
@@ -100,12 +95,8 @@ build_benchmark() {
   stamp_ok benchmark && return 0
   log "building Google Benchmark ${pinned[benchmark]}"
   local tree; tree=$(unpack benchmark)
-  (cmake -S "$tree" -B "$tree/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_INSTALL_PREFIX="$prefix" -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
-      -DGIT_VERSION="${pinned[benchmark]%-*}" \
-      -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBUILD_SHARED_LIBS=OFF &&
-    cmake --build "$tree/build" -j "$jobs" && cmake --install "$tree/build") >"$cache/work/benchmark.log" 2>&1 ||
-    { tail -n 30 "$cache/work/benchmark.log"; exit 1; }
+  logged benchmark cmake_steps "$tree" -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+    -DGIT_VERSION="${pinned[benchmark]%-*}" -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBUILD_SHARED_LIBS=OFF
   stamp benchmark
 }
 

@@ -58,3 +58,31 @@ stamp_ok() {
     { [ -z "${2:-}" ] || [ -f "$prefix/share/quorix-licenses/$2.txt" ]; }
 }
 stamp() { echo "${pinned[$1]}" >"$prefix/.stamp-$1"; }
+
+# logged <name> <command...>: runs the command in a subshell with its output in
+# $cache/work/<name>.log; on failure shows the log's end and stops the script.
+logged() {
+  local name=$1; shift
+  ("$@") >"$cache/work/$name.log" 2>&1 || { tail -n 30 "$cache/work/$name.log"; exit 1; }
+}
+
+# build_zlib and build_libpng: the pinned library, built once into the prefix by
+# the caller's zlib_steps or libpng_steps <tree> (run inside the unpacked source).
+build_zlib() {
+  stamp_ok zlib zlib && return 0
+  log "building zlib ${pinned[zlib]}"
+  local tree; tree=$(unpack zlib)
+  logged zlib zlib_steps "$tree"
+  rm -f "$prefix/.stamp-libpng1.6" # libpng is built on this zlib
+  keep_licence zlib "$tree/debian/copyright"
+  stamp zlib
+}
+
+build_libpng() {
+  stamp_ok libpng1.6 libpng && return 0
+  log "building libpng ${pinned[libpng1.6]}"
+  local tree; tree=$(unpack libpng1.6)
+  logged libpng libpng_steps "$tree"
+  keep_licence libpng "$tree/LICENSE"
+  stamp libpng1.6
+}

@@ -6,6 +6,8 @@
 set -u
 # shellcheck source=../../scripts/lib/house.sh
 . "$(dirname "$0")/../../scripts/lib/house.sh"
+# shellcheck source=../common/game_window.sh
+. "$(dirname "$0")/../common/game_window.sh"
 quorix=$1 send_close=$2 source=$3 case=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -15,26 +17,6 @@ export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
 
 fail() { echo "FAIL: $*"; [ -f out.txt ] && { echo "--- output:"; cat out.txt; }; exit 1; }
 
-# Starts the game in an 800x600 window, waits until it is mapped, leaves its pid in $pid and window in $win.
-start_window() {
-  timeout -k "$house_grace" 60 env ${QUORIX_GAME_PRELOAD:+LD_PRELOAD="$QUORIX_GAME_PRELOAD"} "$quorix" -w800x600 >out.txt 2>err.txt &
-  pid=$!
-  # Other tests may show windows of the same name on this display: find ours by its process.
-  local game_pid=""
-  for _ in $(seq 1 100); do
-    game_pid=$(pgrep -P "$pid" -n) && break
-    sleep 0.1
-  done
-  [ -n "$game_pid" ] || fail "the game process did not start"
-  # xdotool gives up when another test's window vanishes mid-search: ask again.
-  win=""
-  for _ in $(seq 1 100); do
-    win=$(timeout -k "$house_grace" 5 xdotool search --all --onlyvisible --pid "$game_pid" --name '^QUORIX$' 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    sleep 0.2
-  done
-  [ -n "$win" ] || fail "no window appeared"
-}
 
 # Waits for the game to end and checks its exit status.
 expect_exit() {
@@ -57,20 +39,20 @@ case $case in
     printf 'Version: 1.0\n' | cmp - out.txt || fail "-version text differs"
     ;;
   escape)
-    start_window
+    start_window 60
     # Real input through XTEST: the key reaches the window under the pointer.
     xdotool windowraise "$win" mousemove --window "$win" 400 300 key Escape
     expect_exit 0
     ;;
   close)
-    start_window
+    start_window 60
     "$send_close" "$win" || fail "could not send the close request"
     expect_exit 0
     ;;
   padvariable)
     # A mistyped pad mapping is named line by line and the game plays on.
     export QUORIX_PAD='fire=x, thrust=4 ,jump=1,deadzone=100'
-    start_window
+    start_window 60
     xdotool windowraise "$win" mousemove --window "$win" 400 300 key Escape
     expect_exit 0
     [ "$(grep -c '^QUORIX_PAD: ' out.txt)" = 2 ] || fail "expected two lines about QUORIX_PAD"

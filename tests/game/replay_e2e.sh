@@ -16,6 +16,10 @@
 #            without its file: one line each and a non-zero status
 # Needs DISPLAY (one, two) and xdotool.
 set -u
+# shellcheck source=../../scripts/lib/house.sh
+. "$(dirname "$0")/../../scripts/lib/house.sh"
+# shellcheck source=../common/game_window.sh
+. "$(dirname "$0")/../common/game_window.sh"
 quorix=$1 source=$2 case=$3
 work=$(mktemp -d)
 pid=""
@@ -24,29 +28,16 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'exit 143' TERM INT
+house_signals
 cd "$work" || exit 1
 ln -s "$source/files" files
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
 
 fail() { echo "FAIL: $*"; [ -f out.txt ] && { echo "--- output:"; cat out.txt; }; exit 1; }
 
-start_window() {
-  timeout -s KILL 120 env ${QUORIX_GAME_PRELOAD:+LD_PRELOAD="$QUORIX_GAME_PRELOAD"} "$quorix" -w800x600 >out.txt 2>err.txt &
-  pid=$!
-  local game_pid=""
-  for _ in $(seq 1 100); do
-    game_pid=$(pgrep -P "$pid" -n) && break
-    sleep 0.1
-  done
-  [ -n "$game_pid" ] || fail "the game process did not start"
-  win=""
-  for _ in $(seq 1 100); do
-    win=$(timeout -s KILL 5 xdotool search --all --onlyvisible --pid "$game_pid" --name '^QUORIX$' 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    sleep 0.2
-  done
-  [ -n "$win" ] || fail "no window appeared"
+# The game's window with the pointer inside it, so that XTEST's keys reach it.
+start_play_window() {
+  start_window 120
   xdotool windowraise "$win" mousemove --window "$win" 400 300
   sleep 1
 }
@@ -93,7 +84,7 @@ name_score() { basename "$1" .qrp | cut -d- -f3; }
 
 case $case in
   one)
-    start_window
+    start_play_window
     tap 1
     play_one 12
     tap Escape # leaves the game
@@ -125,7 +116,7 @@ case $case in
     [ "$(cat hiscore.txt 2>/dev/null)" = "$before" ] || fail "the playback changed the high score"
     ;;
   two)
-    start_window
+    start_play_window
     tap 2
     for _ in $(seq 1 6); do
       xdotool keydown a; sleep 0.2; xdotool keyup a
