@@ -12,7 +12,7 @@
 #   linux    the replay recorded on Linux kept with the tests verifies with its
 #            score (the Windows build checks the same file under Wine)
 #   refusals a missing file, a foreign file, a cut one, a newer format, zip
-#            bombs (65 MiB of inputs in 64 kB, said or hidden) and an option
+#            bombs (65 MiB of inputs in 66 kB, said or hidden) and an option
 #            without its file: one line each and a non-zero status
 # Needs DISPLAY (one, two) and xdotool.
 set -u
