@@ -285,11 +285,9 @@ void CSdlQuorix::ChoosePlaybackWindow()
     }
 }
 
-void CSdlQuorix::StartPlayback(const char* file)
+void CSdlQuorix::AdoptRecordedStart()
 {
-    // The recorded playfield, whatever size of window shows it.
     SetResolution(mReplay.mWidth, mReplay.mHeight);
-    mOpenGL.SetField(mReplay.mWidth, mReplay.mHeight);
     // The scale the recording read its shapes with, whatever the window made of it.
     gGlobalScale = mReplay.mScale;
     gGlobalLineWidth = mReplay.mLineWidth;
@@ -298,6 +296,13 @@ void CSdlQuorix::StartPlayback(const char* file)
     CRandom::SetState(mReplay.mRandom);
     mPlayback = &mReplay;
     mPlaybackNext = 0;
+}
+
+void CSdlQuorix::StartPlayback(const char* file)
+{
+    AdoptRecordedStart();
+    // The recorded playfield, whatever size of window shows it.
+    mOpenGL.SetField(mReplay.mWidth, mReplay.mHeight);
     const std::string title = std::string("QUORIX replay ") + std::filesystem::path(file).filename().string();
     SDL_WM_SetCaption(title.c_str(), title.c_str());
 }
@@ -306,17 +311,10 @@ int CSdlQuorix::Verify()
 {
     // No window: every GL call goes to no context and does nothing, and the hit
     // tests use outlines the shapes compute themselves when they are drawn.
-    SetResolution(mReplay.mWidth, mReplay.mHeight);
+    AdoptRecordedStart();
     mWidth = mReplay.mWidth;
     mHeight = mReplay.mHeight;
     mVerifying = true;
-    gGlobalScale = mReplay.mScale;
-    gGlobalLineWidth = mReplay.mLineWidth;
-    mMouseSpeed = mReplay.mMouseSpeed;
-    mPadCount = mReplay.mPadCount;
-    CRandom::SetState(mReplay.mRandom);
-    mPlayback = &mReplay;
-    mPlaybackNext = 0;
     while (!mReplayEnded && mPartedFrame == 0 && mFrame <= mReplay.mEndFrame)
     {
         FeedPlayback();

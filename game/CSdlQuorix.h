@@ -165,6 +165,9 @@ public:
     // Asks for the window a playback opens: the recorded playfield, made
     // smaller to fit the screen when it is larger.
     void ChoosePlaybackWindow();
+    // Starts the game from the loaded replay's recorded start: playfield, scale,
+    // line width, mouse speed, pads and the generator's state; its inputs next.
+    void AdoptRecordedStart();
     // Sets up the loaded replay to play in the window that InitScreen opened.
     void StartPlayback(const char* file);
     // Plays the loaded replay without a screen as fast as it goes and prints
