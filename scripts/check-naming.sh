@@ -16,18 +16,18 @@ if [ ! -f "$build/compile_commands.json" ]; then
   exit 1
 fi
 shopt -s nullglob
-# Every platform folder (posix/, windows/, web/) is checked where the build
-# compiles it: clang-tidy needs the platform's own compile commands, so a
-# Windows or web build directory checks its platform's parts.
-platform_files=()
-for file in */posix/*.cpp */windows/*.cpp */web/*.cpp; do
-  case $file in bench/* | tests/* | tools/*) continue ;; esac
+# Every platform folder (posix/, windows/, web/) and every platform's tests are
+# checked where the build compiles them: clang-tidy needs the platform's own
+# compile commands, so a Windows or web build directory checks its platform's parts.
+built_files=()
+for file in */posix/*.cpp */windows/*.cpp */web/*.cpp tests/*/*.cpp; do
+  case $file in bench/* | tools/*) continue ;; esac
   if grep -q -F "\"$root/$file\"" "$build/compile_commands.json"; then
-    platform_files+=("$file")
+    built_files+=("$file")
   fi
 done
 sources=$(printf '%s\n' app/*.cpp pads/*.cpp game/*.cpp shapes/*.cpp units/*.cpp sound/*.cpp graphics/*.cpp picture/*.cpp support/*.cpp \
-  "${platform_files[@]}" tools/*/*.cpp tests/*/*.cpp)
+  tools/*/*.cpp "${built_files[@]}" | sort -u)
 printf '%s\n' "$sources" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>&1 |
   grep -v -E '^[0-9]+ warnings? generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^$' >"$build/naming.log" || true
 if grep -q -E '(warning|error):' "$build/naming.log"; then
