@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/CBenchDir.h"
 #include "game/CSdlQuorix.h"
 
 namespace
@@ -25,12 +26,6 @@ class CBenchGame
 public:
     CBenchGame()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorix-bench-XXXXXX").string();
-        mDir = mkdtemp(pattern.data());
-        std::filesystem::create_directory_symlink(
-            std::filesystem::path(__FILE__).parent_path().parent_path() / "files", mDir / "files");
-        mPrevious = std::filesystem::current_path();
-        std::filesystem::current_path(mDir);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("SDL_VIDEODRIVER", "x11", 0);
         gGlobalScale = 1.0f;
@@ -49,15 +44,11 @@ public:
             mGame->FinishGame();
         mGame.reset();
         SDL_Quit();
-        std::filesystem::current_path(mPrevious);
-        std::error_code ignored;
-        std::filesystem::remove_all(mDir, ignored);
     }
     CBenchGame(const CBenchGame&) = delete;
     CBenchGame& operator=(const CBenchGame&) = delete;
 
-    std::filesystem::path mDir;
-    std::filesystem::path mPrevious;
+    CBenchDir mDir; // first: the game lives and ends inside it
     std::unique_ptr<CSdlQuorix> mGame;
     bool mOpen = false;
 };
