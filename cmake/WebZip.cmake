@@ -1,6 +1,7 @@
 # Stages the site and packs it (cmake -P, called by the target quorix_web_zip in
 # cmake/WebRelease.cmake). Writes the zip's full path to PATH_FILE.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/ReleaseZip.cmake)
 foreach(required SOURCE_DIR OUTPUT_DIR NAME VERSION PROGRAM_DIR LICENSE_DIR PATH_FILE LIBPNG_SOURCE_VERSION
                  ZLIB_SOURCE_VERSION)
   if(NOT ${required})
@@ -16,24 +17,10 @@ file(COPY ${PROGRAM_DIR}/quorix.js ${PROGRAM_DIR}/quorix.wasm ${PROGRAM_DIR}/quo
 file(COPY_FILE ${PROGRAM_DIR}/icons/icon.svg ${stage}/favicon.svg)
 
 # LICENSE: the game's own licence, then every library inside the site.
-set(rule "================================================================================")
-file(READ ${SOURCE_DIR}/LICENSE license)
 file(READ ${SOURCE_DIR}/dist/web/LICENSE-bundled.txt bundled)
 string(REPLACE "@LIBPNG_SOURCE_VERSION@" "${LIBPNG_SOURCE_VERSION}" bundled "${bundled}")
 string(REPLACE "@ZLIB_SOURCE_VERSION@" "${ZLIB_SOURCE_VERSION}" bundled "${bundled}")
-string(APPEND license "\n${bundled}")
-foreach(part libpng zlib emscripten)
-  if(NOT EXISTS ${LICENSE_DIR}/${part}.txt)
-    message(FATAL_ERROR "licence text ${LICENSE_DIR}/${part}.txt is missing: run scripts/web.sh")
-  endif()
-  file(READ ${LICENSE_DIR}/${part}.txt text)
-  string(APPEND license "\n${rule}\n${part}\n${rule}\n\n${text}")
-endforeach()
+quorix_release_licence(license "${bundled}" scripts/web.sh libpng zlib emscripten)
 file(WRITE ${stage}/LICENSE "${license}")
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${NAME}.zip --format=zip -- ${NAME}
-  WORKING_DIRECTORY ${OUTPUT_DIR} RESULT_VARIABLE packed)
-if(NOT packed EQUAL 0)
-  message(FATAL_ERROR "packing ${NAME}.zip failed")
-endif()
-file(WRITE ${PATH_FILE} "${OUTPUT_DIR}/${NAME}.zip\n")
+quorix_pack_release()

@@ -2,6 +2,7 @@
 # quorix_windows_zip in cmake/WindowsRelease.cmake). Writes the zip's full path
 # to PATH_FILE.
 cmake_minimum_required(VERSION 3.25) # @NAME@ stays literal text in quoted arguments
+include(${CMAKE_CURRENT_LIST_DIR}/ReleaseZip.cmake)
 foreach(required SOURCE_DIR OUTPUT_DIR NAME VERSION PROGRAM SDL_DLL LICENSE_DIR PATH_FILE)
   if(NOT ${required})
     message(FATAL_ERROR "WindowsZip.cmake needs -D${required}=...")
@@ -44,25 +45,11 @@ string(REPLACE "@SDL_SOURCE_VERSION@" "${SDL_SOURCE_VERSION}" readme "${readme}"
 quorix_write_crlf(${stage}/README.txt "${readme}")
 
 # LICENSE: the game's own licence, then every library inside the release.
-set(rule "================================================================================")
-file(READ ${SOURCE_DIR}/LICENSE license)
 file(READ ${SOURCE_DIR}/dist/windows/LICENSE-bundled.txt bundled)
 string(REPLACE "@SDL_SOURCE_VERSION@" "${SDL_SOURCE_VERSION}" bundled "${bundled}")
 string(REPLACE "@LIBPNG_SOURCE_VERSION@" "${LIBPNG_SOURCE_VERSION}" bundled "${bundled}")
 string(REPLACE "@ZLIB_SOURCE_VERSION@" "${ZLIB_SOURCE_VERSION}" bundled "${bundled}")
-string(APPEND license "\n${bundled}")
-foreach(part sdl libpng zlib mingw-w64 gcc-runtime)
-  if(NOT EXISTS ${LICENSE_DIR}/${part}.txt)
-    message(FATAL_ERROR "licence text ${LICENSE_DIR}/${part}.txt is missing: run scripts/windows.sh")
-  endif()
-  file(READ ${LICENSE_DIR}/${part}.txt text)
-  string(APPEND license "\n${rule}\n${part}\n${rule}\n\n${text}")
-endforeach()
+quorix_release_licence(license "${bundled}" scripts/windows.sh sdl libpng zlib mingw-w64 gcc-runtime)
 quorix_write_crlf(${stage}/LICENSE "${license}")
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${NAME}.zip --format=zip -- ${NAME}
-  WORKING_DIRECTORY ${OUTPUT_DIR} RESULT_VARIABLE packed)
-if(NOT packed EQUAL 0)
-  message(FATAL_ERROR "packing ${NAME}.zip failed")
-endif()
-file(WRITE ${PATH_FILE} "${OUTPUT_DIR}/${NAME}.zip\n")
+quorix_pack_release()
