@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Checks the naming rules of docs/NAMING.md with clang-tidy over the game's
 # sources, its tools and its tests. Without clang-tidy the check fails: a
-# naming check that cannot run has checked nothing.
-#   scripts/check-naming.sh <build dir with compile_commands.json>
+# naming check that cannot run has checked nothing. Given a Windows (mingw-w64)
+# or web (emscripten) build, it checks the platform parts that build compiles.
+#   scripts/check-naming.sh <build dir with compile_commands.json> [source root]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+root=$(cd "${2:-$(dirname "$0")/..}" && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
 cd "$root"
 if ! command -v clang-tidy >/dev/null 2>&1; then
   echo "naming: clang-tidy not found on PATH (scripts/deps.sh test installs it): nothing was checked" >&2
@@ -15,20 +16,61 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "naming: no compile_commands.json in $build: configure the build first" >&2
   exit 1
 fi
+
+# system_includes COMPILER: the folders COMPILER searches for <...> headers,
+# without its own built-in ones (clang-tidy brings clang's).
+system_includes() {
+  echo | "$1" -x c++ -E -v - 2>&1 |
+    sed -n '/<\.\.\.> search starts here/,/^End of search list/{s/^ //p}' |
+    grep -v -E '/lib/gcc/[^/]+/[^/]+/include(-fixed)?$|/lib/clang/'
+}
+
+# cross_database COMPILER: a copy of the build's compile commands that
+# clang-tidy can read: clang++ for COMPILER's target with COMPILER's system
+# headers in place of COMPILER, emscripten's -s settings left out. Prints the
+# copy's folder.
+cross_database() {
+  local compiler=$1 target includes=() dir
+  target=$("$compiler" -dumpmachine)
+  mapfile -t includes < <(system_includes "$compiler")
+  [ ${#includes[@]} -gt 0 ] || { echo "naming: $compiler lists no system headers" >&2; return 1; }
+  dir=$build/naming-database
+  mkdir -p "$dir"
+  sed -E -e "s|\"command\": \"[^ ]+ |\"command\": \"clang++ --target=$target${includes[*]/#/ -isystem } |" \
+    -e 's/ -s[A-Z_]+(=[^ "]*)?//g' "$build/compile_commands.json" >"$dir/compile_commands.json"
+  echo "$dir"
+}
+
 shopt -s nullglob
 # Every platform folder (posix/, windows/, web/) and every platform's tests are
 # checked where the build compiles them: clang-tidy needs the platform's own
-# compile commands, so a Windows or web build directory checks its platform's parts.
+# compile commands. A Windows or web build checks only its platform's parts:
+# the rest is the same source the Linux build checks.
+compiler=$(sed -n -E 's/^ *"command": "([^ ]+) .*/\1/p' "$build/compile_commands.json" | head -n 1)
+database=$build
+candidates=(*/posix/*.cpp */windows/*.cpp */web/*.cpp tests/*/*.cpp)
+common=(app/*.cpp pads/*.cpp game/*.cpp shapes/*.cpp units/*.cpp sound/*.cpp graphics/*.cpp picture/*.cpp support/*.cpp tools/*/*.cpp)
+case ${compiler##*/} in
+  *mingw32-g++* | em++)
+    export NODE_PATH=${NODE_PATH:-/usr/share/nodejs} # em++ needs Debian's node modules
+    database=$(cross_database "$compiler")
+    candidates=(*/windows/*.cpp */web/*.cpp)
+    common=()
+    ;;
+esac
 built_files=()
-for file in */posix/*.cpp */windows/*.cpp */web/*.cpp tests/*/*.cpp; do
+for file in "${candidates[@]}"; do
   case $file in bench/* | tools/*) continue ;; esac
   if grep -q -F "\"$root/$file\"" "$build/compile_commands.json"; then
     built_files+=("$file")
   fi
 done
-sources=$(printf '%s\n' app/*.cpp pads/*.cpp game/*.cpp shapes/*.cpp units/*.cpp sound/*.cpp graphics/*.cpp picture/*.cpp support/*.cpp \
-  tools/*/*.cpp "${built_files[@]}" | sort -u)
-printf '%s\n' "$sources" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>&1 |
+sources=$(printf '%s\n' "${common[@]}" "${built_files[@]}" | sed '/^$/d' | sort -u)
+if [ -z "$sources" ]; then
+  echo "naming: $build compiles none of the sources this check reads" >&2
+  exit 1
+fi
+printf '%s\n' "$sources" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$database" --quiet 2>&1 |
   grep -v -E '^[0-9]+ warnings? generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^$' >"$build/naming.log" || true
 if grep -q -E '(warning|error):' "$build/naming.log"; then
   cat "$build/naming.log"

@@ -5,8 +5,10 @@
 #   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer: all tests plus the soak
 #   build-tsan/  ThreadSanitizer: the tests labelled tsan (the audio callback thread)
 #   build-fuzz/  clang + libFuzzer: each fuzz target for a bounded time
-#   build-windows/ the Windows release (scripts/windows.sh) and its tests under Wine
-#   build-web/   the web release (scripts/web.sh): its site, which the plain tests labelled web open
+#   build-windows/ the Windows release (scripts/windows.sh), its platform parts' names
+#                and its tests under Wine
+#   build-web/   the web release (scripts/web.sh), its platform parts' names, and its
+#                site, which the plain tests labelled web open
 # Starts its own Xvfb when there is no display. Ends with ctest's summary.
 #   QUORIX_FUZZ_SECONDS (default 20) bounds each fuzz run; QUORIX_JOBS the parallelism.
 set -uo pipefail
@@ -76,6 +78,7 @@ fi
 step "Windows build (mingw-w64) and its tests under Wine"
 mkdir -p "$root/build-windows" && rm -f "$root/build-windows/windows-summary.txt"
 if QUORIX_JOBS=$jobs "$root/scripts/windows.sh" >"$root/build-windows/windows.log" 2>&1; then
+  "$root/scripts/check-naming.sh" "$root/build-windows" || failed+=("windows naming")
   QUORIX_JOBS=$jobs "$root/scripts/windows-tests.sh" "$root/build-windows" || failed+=("windows tests")
 else
   tail -n 40 "$root/build-windows/windows.log"
@@ -84,7 +87,9 @@ fi
 
 step "Web build (emscripten)"
 mkdir -p "$root/build-web"
-if ! QUORIX_JOBS=$jobs "$root/scripts/web.sh" >"$root/build-web/web.log" 2>&1; then
+if QUORIX_JOBS=$jobs "$root/scripts/web.sh" >"$root/build-web/web.log" 2>&1; then
+  "$root/scripts/check-naming.sh" "$root/build-web" || failed+=("web naming")
+else
   tail -n 40 "$root/build-web/web.log"
   failed+=("web build")
 fi
