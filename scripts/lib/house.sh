@@ -8,7 +8,7 @@
 #   house_mirror              the Debian archive this machine installs from
 #   house_version DIR         the version debian/changelog of the source tree DIR names
 #   house_lintian_verdict F   lintian's report F: no error and no warning may remain
-#   house_wine_prefix DIR WINE  a fresh Wine prefix in DIR, its environment exported
+#   house_wine_prefix DIR WINE  a fresh Wine prefix in DIR (no crash window), its environment exported
 #   house_wine_stop           stops the prefix's Wine server
 #   house_owned_or_empty DIR MARK  refuses an output folder that holds what we did not make
 # The grace period between TERM and KILL is QUORIX_GRACE seconds (default 10),
@@ -115,12 +115,13 @@ house_lintian_verdict() {
 }
 
 # house_wine_prefix DIR WINE: makes a fresh Wine prefix in DIR (a copy of
-# QUORIX_WINE_TEMPLATE when that names a prefix, else wineboot, bounded: a
-# copy takes a fraction of wineboot's seconds) and exports what every Windows test runs with: the prefix, quiet
-# Wine, no Mono or Gecko installer, SDL's dummy audio, and a UTF-8 locale of
-# Wine's own (in the POSIX locale Wine cannot make a folder whose name goes
-# beyond ASCII); SDL's video driver is Windows' own. wineboot's output goes to
-# DIR.log, shown when it fails.
+# QUORIX_WINE_TEMPLATE when that names a prefix, which takes a fraction of
+# wineboot's seconds; else wineboot, bounded) and exports what every Windows
+# test runs with: the prefix, quiet Wine, no Mono or Gecko installer, SDL's
+# dummy audio, and a UTF-8 locale of Wine's own (in the POSIX locale Wine
+# cannot make a folder whose name goes beyond ASCII); SDL's video driver is
+# Windows' own. A crash shows no window. wineboot's output goes to DIR.log,
+# shown when it fails.
 house_wine_prefix() {
     prefix_dir=$1
     house_wine=$2
@@ -137,6 +138,14 @@ house_wine_prefix() {
     if ! bounded 180 "$house_wine" wineboot -i >"$prefix_dir.log" 2>&1; then
         cat "$prefix_dir.log" >&2
         echo "wineboot -i failed" >&2
+        return 1
+    fi
+    # A program that crashes ends with Wine's report of the fault on standard
+    # error, not in a crash window that waits for a click until the bound.
+    if ! bounded 60 "$house_wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
+        /t REG_DWORD /d 0 /f >>"$prefix_dir.log" 2>&1; then
+        cat "$prefix_dir.log" >&2
+        echo "cannot turn off Wine's crash window" >&2
         return 1
     fi
 }

@@ -28,3 +28,13 @@ if(QUORIX_WINE)
     set_tests_properties(windows_start_${case} PROPERTIES TIMEOUT 400 LABELS windows)
   endforeach()
 endif()
+
+# A crashing program ends at once in the tests' Wine prefixes (no crash window
+# waiting for a click), so a test program that crashes fails in seconds.
+add_executable(quorix_crash_probe ${CMAKE_CURRENT_LIST_DIR}/CrashProbe.cpp)
+set_target_properties(quorix_crash_probe PROPERTIES OUTPUT_NAME crash_probe)
+if(QUORIX_WINE)
+  add_test(NAME windows_crash_ends COMMAND ${CMAKE_CURRENT_LIST_DIR}/wine_crash.sh ${QUORIX_WINE}
+    $<TARGET_FILE:quorix_crash_probe>)
+  set_tests_properties(windows_crash_ends PROPERTIES TIMEOUT 300 LABELS windows)
+endif()

@@ -5,7 +5,8 @@
 # scripts/windows-tests.sh makes), else made here; it is removed afterwards.
 #   wine_program.sh <wine> <program.exe> <result stem>
 # Writes <result stem>.xml (the cases, GoogleTest's report) and
-# <result stem>.status (the program's exit status) for the summary.
+# <result stem>.status (the program's exit status) for the summary. Fails
+# when the program fails or leaves no report.
 here=$(dirname "$0")
 # shellcheck source=../../scripts/lib/house.sh
 . "$here/../../scripts/lib/house.sh"
@@ -20,4 +21,10 @@ house_wine_prefix "$work/prefix" "$wine" || exit 1
 status=0
 bounded 280 "$wine" "$program" "--gtest_output=xml:Z:$stem.xml" || status=$?
 echo "$status" >"$stem.status"
+# A program that crashes under Wine may still end with status 0 (Wine's
+# debugger ends it), but it never writes its report.
+if [ "$status" = 0 ] && [ ! -f "$stem.xml" ]; then
+  echo "$(basename "$program") ended without its report: it crashed"
+  exit 1
+fi
 exit "$status"
