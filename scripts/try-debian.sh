@@ -16,8 +16,9 @@
 #   -R REPOSITORY      repository to clone (default: the checkout this script is in)
 #   -b BRANCH          branch to clone (default: the checkout's current branch)
 #   -p COMMAND         preparation with the network, before COMMAND (default:
-#                      scripts/deps.sh test && scripts/windows.sh fetch, the
-#                      packages and the Windows build's sources; '' for none)
+#                      scripts/deps.sh test && scripts/windows.sh fetch &&
+#                      scripts/web.sh fetch, the packages and the Windows and
+#                      web builds' sources; '' for none)
 #   -n                 keep the network for COMMAND as well
 #   -k                 keep the clone of an earlier run in ROOT and only move it
 #                      to the branch's tip (its build folders stay: for iterating;
@@ -50,7 +51,7 @@ usage() {
 root=
 repository=
 branch=
-prepare='scripts/deps.sh test && scripts/windows.sh fetch'
+prepare='scripts/deps.sh test && scripts/windows.sh fetch && scripts/web.sh fetch'
 keep_network=0
 keep_clone=0
 as_user=0

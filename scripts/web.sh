@@ -2,6 +2,7 @@
 # Builds QUORIX for the browser (WebAssembly, with Debian's emscripten) on
 # Debian 12 or 13 and makes the site's zip; its path is the last line printed.
 #   scripts/web.sh           everything: packages, sources, libraries, game, zip
+#   scripts/web.sh fetch     only download the pinned source packages (needs the network)
 #   scripts/web.sh libs      download if needed and build the libraries
 #   scripts/web.sh serve [PORT]  build, then serve the site on http://localhost:PORT/ (default 8080)
 # zlib and libpng are built once from Debian's own source packages, pinned by
@@ -18,7 +19,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 action=${1:-all}
-case $action in all | libs | serve) ;; *) sed -n '2,/^set -euo/{/^#/s/^# \{0,1\}//p}' "$0" >&2; exit 2 ;; esac
+case $action in all | fetch | libs | serve) ;; *) sed -n '2,/^set -euo/{/^#/s/^# \{0,1\}//p}' "$0" >&2; exit 2 ;; esac
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/quorix-web
 prefix=$cache/wasm32
@@ -57,6 +58,11 @@ libpng_steps() {
     mkdir -p "$prefix/lib" "$prefix/include" && cp .libs/libpng16.a "$prefix/lib/" &&
     cp png.h pngconf.h pnglibconf.h "$prefix/include/"
 }
+
+if [ "$action" = fetch ]; then
+  fetch
+  exit 0
+fi
 
 "$root/scripts/deps.sh" web
 fetch
