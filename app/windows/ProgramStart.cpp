@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <SDL.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -74,11 +75,24 @@ void restoreCodePage()
         SetConsoleOutputCP(sPreviousCodePage);
 }
 
-// Ctrl+C and a closed console end the process without the C runtime's exit handlers.
-BOOL WINAPI restoreCodePageOnSignal(DWORD /*signal*/)
+// Ctrl+C and a closed console: the console gets its code page back at once.
+// A running game is asked to quit as when its window is closed, so it ends on
+// its own thread with its exit handlers, as on Linux. Before it runs there is
+// nothing to keep and the process ends here. (The system's own handling runs
+// the exit handlers on this thread while the game's other threads stand
+// wherever they were, and hangs on a lock one of them held.)
+BOOL WINAPI restoreCodePageOnSignal(DWORD signal)
 {
     restoreCodePage();
-    return FALSE; // the system's own handling ends the process as before
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    if (GlobalGetInitStage() != EINITSTAGE_RUNNING || SDL_PushEvent(&quit) != 0)
+        TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    // NOTE: after a closed console, a log-off or a shutdown the system ends the
+    // process once this returns: the game gets a few seconds to end itself.
+    if (signal == CTRL_CLOSE_EVENT || signal == CTRL_LOGOFF_EVENT || signal == CTRL_SHUTDOWN_EVENT)
+        Sleep(4000);
+    return TRUE;
 }
 
 // The game's texts are UTF-8; a console shows them as such only in that code
@@ -88,9 +102,9 @@ void useUtf8Console()
     if ((!isConsole(stdout) && !isConsole(stderr)) || sPreviousCodePage != 0)
         return;
     sPreviousCodePage = GetConsoleOutputCP();
-    SetConsoleOutputCP(CP_UTF8);
     std::atexit(restoreCodePage);
-    SetConsoleCtrlHandler(restoreCodePageOnSignal, TRUE);
+    SetConsoleCtrlHandler(restoreCodePageOnSignal, TRUE); // before the change, so no Ctrl+C misses it
+    SetConsoleOutputCP(CP_UTF8);
 }
 
 // -help and -version end the start with their text (the frame reads the

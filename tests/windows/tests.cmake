@@ -38,3 +38,17 @@ if(QUORIX_WINE)
     $<TARGET_FILE:quorix_crash_probe>)
   set_tests_properties(windows_crash_ends PROPERTIES TIMEOUT 300 LABELS windows)
 endif()
+
+# A console of its own for quorix.exe: what -help and -version leave on it and
+# its code page after a normal end and after Ctrl+C.
+add_executable(quorix_console_parent ${CMAKE_CURRENT_LIST_DIR}/ConsoleParent.cpp)
+set_target_properties(quorix_console_parent PROPERTIES OUTPUT_NAME console_parent)
+target_link_options(quorix_console_parent PRIVATE -municode)
+if(QUORIX_WINE)
+  foreach(case version help ctrl-c-start ctrl-c-running)
+    add_test(NAME windows_console_${case}
+      COMMAND ${quorix_own_display} ${CMAKE_CURRENT_LIST_DIR}/wine_console.sh ${QUORIX_WINE}
+              ${quorix_release_zip} $<TARGET_FILE:quorix_console_parent> ${case})
+    set_tests_properties(windows_console_${case} PROPERTIES TIMEOUT 300 LABELS windows)
+  endforeach()
+endif()

@@ -1,0 +1,118 @@
+// Starts a program from a console of its own, as a player starts quorix.exe
+// from a command prompt, and reports what the program did to that console: the
+// console's output code page before, while and after the program runs, the
+// program's exit code and the text it left on the console's screen.
+//   console_parent.exe <report> exit|ctrl-c|ctrl-c-running <program> [arguments...]
+// exit:     waits for the program to end by itself
+// ctrl-c:   waits until the program has switched the console to UTF-8 (as it
+//           starts), then presses Ctrl+C in the console and waits for the
+//           program to end
+// ctrl-c-running: the same, 3 s later, with the game in its loop
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+constexpr UINT sParentCodePage = 850;
+constexpr DWORD sWaitMs = 60000;
+
+std::string utf8(const std::wstring& text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+// Not SetConsoleCtrlHandler(nullptr, TRUE): the program would inherit that and ignore Ctrl+C too.
+BOOL WINAPI keepRunning(DWORD /*event*/)
+{
+    return TRUE;
+}
+
+std::wstring quoted(const std::wstring& argument)
+{
+    return L"\"" + argument + L"\"";
+}
+
+// The console's screen as UTF-8 lines, without their trailing blanks.
+std::string screenText()
+{
+    const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (console == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(console, &info))
+        return "(no console screen)\n";
+    std::string text;
+    std::wstring row(static_cast<std::size_t>(info.dwSize.X), L' ');
+    for (SHORT y = 0; y < info.dwSize.Y; ++y)
+    {
+        DWORD read = 0;
+        if (!ReadConsoleOutputCharacterW(console, row.data(), static_cast<DWORD>(row.size()), COORD{0, y}, &read))
+            break;
+        std::wstring line = row.substr(0, read);
+        line.erase(line.find_last_not_of(L' ') + 1);
+        if (!line.empty())
+            text += utf8(line) + "\n";
+    }
+    CloseHandle(console);
+    return text;
+}
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 4)
+        return 2;
+    const std::wstring mode = argv[2];
+    std::wstring commandLine = quoted(argv[3]);
+    for (int i = 4; i < argc; ++i)
+        commandLine += L" " + quoted(argv[i]);
+
+    FreeConsole();
+    if (!AllocConsole())
+        return 3;
+    SetConsoleCtrlHandler(keepRunning, TRUE); // Ctrl+C is for the program, not for us
+    SetConsoleOutputCP(sParentCodePage);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return 4;
+
+    UINT during = GetConsoleOutputCP();
+    if (mode != L"exit")
+    {
+        for (DWORD waited = 0; during != CP_UTF8 && waited < sWaitMs; waited += 50)
+        {
+            if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0)
+                break;
+            during = GetConsoleOutputCP();
+        }
+        if (mode == L"ctrl-c-running")
+            Sleep(3000); // the game in its loop, past its start
+        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+    }
+    const DWORD waitStart = GetTickCount();
+    const DWORD waitResult = WaitForSingleObject(process.hProcess, sWaitMs);
+    const DWORD waitMs = GetTickCount() - waitStart;
+    const bool ended = waitResult == WAIT_OBJECT_0;
+    if (!ended)
+        TerminateProcess(process.hProcess, 99);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    const UINT after = GetConsoleOutputCP();
+
+    std::FILE* report = _wfopen(argv[1], L"wb");
+    if (report == nullptr)
+        return 5;
+    std::fprintf(report, "ended %s\nwait %lu after %lu ms (error %lu)\nexit %lu\nbefore %u\nduring %u\nafter %u\nscreen:\n%s", ended ? "yes" : "no",
+                 static_cast<unsigned long>(waitResult), static_cast<unsigned long>(waitMs), static_cast<unsigned long>(GetLastError()),
+                 static_cast<unsigned long>(exitCode), sParentCodePage, during, after, screenText().c_str());
+    std::fclose(report);
+    return 0;
+}
