@@ -17,10 +17,11 @@ if [ ! -f "$build/compile_commands.json" ]; then
   exit 1
 fi
 
-# system_includes COMPILER: the folders COMPILER searches for <...> headers,
-# without its own built-in ones (clang-tidy brings clang's).
+# system_includes COMPILER [OPTION...]: the folders COMPILER searches for <...>
+# headers with the build's OPTIONs, without its own built-in ones (clang-tidy
+# brings clang's).
 system_includes() {
-  echo | "$1" -x c++ -E -v - 2>&1 |
+  echo | "$@" -x c++ -E -v - 2>&1 |
     sed -n '/<\.\.\.> search starts here/,/^End of search list/{s/^ //p}' |
     grep -v -E '/lib/gcc/[^/]+/[^/]+/include(-fixed)?$|/lib/clang/'
 }
@@ -30,9 +31,11 @@ system_includes() {
 # headers in place of COMPILER, emscripten's -s settings left out. Prints the
 # copy's folder.
 cross_database() {
-  local compiler=$1 target includes=() dir
+  local compiler=$1 target settings=() includes=() dir
   target=$("$compiler" -dumpmachine)
-  mapfile -t includes < <(system_includes "$compiler")
+  # emscripten's settings choose headers too (-sUSE_SDL=1 puts its SDL first).
+  mapfile -t settings < <(grep -o -E ' -s[A-Z_]+(=[^ "]*)?' "$build/compile_commands.json" | sort -u)
+  mapfile -t includes < <(system_includes "$compiler" "${settings[@]# }")
   [ ${#includes[@]} -gt 0 ] || { echo "naming: $compiler lists no system headers" >&2; return 1; }
   dir=$build/naming-database
   mkdir -p "$dir"

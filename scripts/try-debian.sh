@@ -35,8 +35,9 @@
 # the abstract socket namespace, pick the same display number and steal each
 # other's clients; in its own network namespace the root's Xvfb is alone. So
 # everything that needs the network (installing packages) happens in the
-# preparation step, and COMMAND runs without it: scripts/test.sh and
-# scripts/play.sh then find their packages installed and need no download.
+# preparation step, and COMMAND runs without it (only its loopback is up):
+# scripts/test.sh and scripts/play.sh then find their packages installed and
+# need no download.
 # The root's /dev, /proc and /sys are mounted here, not by mmdebstrap (whose
 # mounts last only while it makes a root, and a root may be reused): they live
 # in a private mount namespace and vanish with the script. A TERM or INT stops
@@ -81,7 +82,7 @@ case $release in
 esac
 [ $# -ge 1 ] || set -- scripts/test.sh
 [ "$(id -u)" = 0 ] || { echo "$0 needs root (mmdebstrap, chroot, mounts)" >&2; exit 2; }
-for tool in mmdebstrap unshare chroot git timeout findmnt; do
+for tool in mmdebstrap unshare chroot git timeout findmnt ip; do
     command -v "$tool" >/dev/null || { echo "$0 needs $tool" >&2; exit 2; }
 done
 
@@ -254,13 +255,20 @@ if [ -n "$prepare" ]; then
 fi
 
 namespaces=(--pid --fork --kill-child --mount-proc="$root/proc")
-[ "$keep_network" = 1 ] || namespaces+=(--net)
+loopback=()
+if [ "$keep_network" != 1 ]; then
+    namespaces+=(--net)
+    # A new network namespace has its loopback down, and the tests serve on
+    # it: the web page and Chromium's DevTools on 127.0.0.1.
+    # shellcheck disable=SC2016 # expanded by that shell
+    loopback=(/bin/sh -c 'ip link set lo up && exec "$@"' sh)
+fi
 step "run: $*"
 # Stopping unshare (TERM, then KILL) ends its namespace, and with it every
 # process the command started.
 run_status=0
 # shellcheck disable=SC2016 # expanded by the root's shell
-bounded "$run_seconds" unshare "${namespaces[@]}" "${in_root[@]}" \
+bounded "$run_seconds" unshare "${namespaces[@]}" "${loopback[@]}" "${in_root[@]}" \
     /bin/sh -c 'cd "$0" && exec "$@"' "$clone" "$@" || run_status=$?
 step_done
 echo "=== [$release] exit status $run_status"
