@@ -81,7 +81,7 @@ void restoreCodePage()
 // nothing to keep and the process ends here. (The system's own handling runs
 // the exit handlers on this thread while the game's other threads stand
 // wherever they were, and hangs on a lock one of them held.)
-BOOL WINAPI restoreCodePageOnSignal(DWORD signal)
+BOOL WINAPI handleConsoleSignal(DWORD signal)
 {
     restoreCodePage();
     SDL_Event quit{};
@@ -103,7 +103,7 @@ void useUtf8Console()
         return;
     sPreviousCodePage = GetConsoleOutputCP();
     std::atexit(restoreCodePage);
-    SetConsoleCtrlHandler(restoreCodePageOnSignal, TRUE); // before the change, so no Ctrl+C misses it
+    SetConsoleCtrlHandler(handleConsoleSignal, TRUE); // before the change, so no Ctrl+C misses it
     SetConsoleOutputCP(CP_UTF8);
 }
 
