@@ -439,34 +439,36 @@ void CSdlApp::DispatchPad(const SDL_Event& event)
         DeliverPadKey(change.mPad, change.mKey, change.mDown);
 }
 
+void CSdlApp::Record(EReplayEvent kind, std::int32_t a, std::int32_t b)
+{
+    if (mRecording != nullptr)
+        mRecording->mEvents.push_back({mFrame, kind, a, b});
+}
+
 // Only the keys other than Escape are answered with true whatever the handler
 // says: Escape's answer (quit or not) is the frame's to act on.
 bool CSdlApp::DeliverKey(SDLKey key, bool down)
 {
-    if (mRecording != nullptr)
-        mRecording->mEvents.push_back({mFrame, EREPLAYEVENT_KEY, static_cast<std::int32_t>(key), down ? 1 : 0});
+    Record(EREPLAYEVENT_KEY, static_cast<std::int32_t>(key), down ? 1 : 0);
     const bool answer = ParseKeys(key, down);
     return key == SDLK_ESCAPE && down ? answer : true;
 }
 
 void CSdlApp::DeliverMouseRel(int dx, int dy)
 {
-    if (mRecording != nullptr)
-        mRecording->mEvents.push_back({mFrame, EREPLAYEVENT_MOUSEREL, dx, dy});
+    Record(EREPLAYEVENT_MOUSEREL, dx, dy);
     ParseMouseRel(dx, dy);
 }
 
 void CSdlApp::DeliverMouseButton(int button, bool down)
 {
-    if (mRecording != nullptr)
-        mRecording->mEvents.push_back({mFrame, EREPLAYEVENT_MOUSEBUTTON, button, down ? 1 : 0});
+    Record(EREPLAYEVENT_MOUSEBUTTON, button, down ? 1 : 0);
     ParseMouseButton(button, down);
 }
 
 void CSdlApp::DeliverPadKey(int pad, EPadKey key, bool down)
 {
-    if (mRecording != nullptr)
-        mRecording->mEvents.push_back({mFrame, EREPLAYEVENT_PADKEY, pad, static_cast<std::int32_t>(key) * 2 + (down ? 1 : 0)});
+    Record(EREPLAYEVENT_PADKEY, pad, static_cast<std::int32_t>(key) * 2 + (down ? 1 : 0));
     if (pad >= 0 && pad < CPadInput::sPadCount && key < EPADKEY_FIRE)
         mPlaybackPadHeld[pad][key] = down;
     ParsePadKey(pad, key, down);
@@ -474,8 +476,7 @@ void CSdlApp::DeliverPadKey(int pad, EPadKey key, bool down)
 
 void CSdlApp::DeliverPadRelease()
 {
-    if (mRecording != nullptr)
-        mRecording->mEvents.push_back({mFrame, EREPLAYEVENT_PADRELEASE, 0, 0});
+    Record(EREPLAYEVENT_PADRELEASE, 0, 0);
     ReleasePads();
 }
 

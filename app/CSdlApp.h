@@ -90,6 +90,8 @@ public:
     void DeliverPadKey(int pad, EPadKey key, bool down);
     // Every pad let go at once (the window lost the focus).
     void DeliverPadRelease();
+    // Appends one input at the current frame to the recording, when one runs.
+    void Record(EReplayEvent kind, std::int32_t a, std::int32_t b);
     // Delivers the played-back inputs recorded before the frame mFrame.
     void FeedPlayback();
     // Hands the virtual-key changes of one joystick event to ParsePadKey.
