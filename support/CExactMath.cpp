@@ -354,6 +354,23 @@ static bool sRoundChecked(double hi, double lo, double err, float* out)
     return sure;
 }
 
+// The common case of sRoundChecked in a few integer operations: v with an error
+// below margin double ulps (a relative 2^-49 is 16) and |v| in the normal float range.
+// A double rounds to float by dropping its low 29 bits; a midpoint has them
+// 1000...0. False when v is too near one (or out of range): then ask sRoundChecked.
+static bool sRoundQuick(double v, std::uint64_t margin, float* out)
+{
+    const std::uint64_t bits = sDoubleToBits(v);
+    const std::uint64_t magnitude = bits & 0x7fffffffffffffffull;
+    if (magnitude < 0x3810000000000000ull || magnitude >= 0x47e0000000000000ull) // 2^-126, 2^127
+        return false;
+    const std::uint64_t low = (bits & 0x1fffffffu) + margin;
+    if (low - 0x10000000u <= 2 * margin)
+        return false;
+    *out = static_cast<float>(v);
+    return true;
+}
+
 // ---- sine and cosine ------------------------------------------------------
 
 // |x| >= 2^-12 and finite: x = k * pi/2 + r exactly to about 2^-130 absolute,
@@ -423,26 +440,24 @@ static double sReduceQuick(double x, int* quadrant)
 }
 
 // sin(r) and cos(r) for |r| <= pi/4 + a hair, by their Taylor series to the
-// terms of degree 17 and 18 (truncation below 2^-54 relative).
+// terms of degree 15 and 16 (truncation below 2^-54 and 2^-58 relative).
 static double sSinPoly(double r)
 {
     const double r2 = r * r;
-    double p = -sInverseFactorial[17][0];
-    p = p * r2 + sInverseFactorial[15][0];
-    p = p * r2 - sInverseFactorial[13][0];
-    p = p * r2 + sInverseFactorial[11][0];
-    p = p * r2 - sInverseFactorial[9][0];
-    p = p * r2 + sInverseFactorial[7][0];
-    p = p * r2 - sInverseFactorial[5][0];
-    p = p * r2 + sInverseFactorial[3][0];
-    return r - r * (r2 * p);
+    double p = -sInverseFactorial[15][0];
+    p = p * r2 + sInverseFactorial[13][0];
+    p = p * r2 - sInverseFactorial[11][0];
+    p = p * r2 + sInverseFactorial[9][0];
+    p = p * r2 - sInverseFactorial[7][0];
+    p = p * r2 + sInverseFactorial[5][0];
+    p = p * r2 - sInverseFactorial[3][0];
+    return r + r * (r2 * p);
 }
 
 static double sCosPoly(double r)
 {
     const double r2 = r * r;
-    double p = -sInverseFactorial[18][0];
-    p = p * r2 + sInverseFactorial[16][0];
+    double p = sInverseFactorial[16][0];
     p = p * r2 - sInverseFactorial[14][0];
     p = p * r2 + sInverseFactorial[12][0];
     p = p * r2 - sInverseFactorial[10][0];
@@ -515,8 +530,12 @@ static float sSinCos(float x, bool cosine)
         value = -value;
     float result;
     // Bound: 2^-50 relative from the reduction's rounding and the series, plus
-    // the reduction's absolute error (the derivatives are at most 1).
-    if (sRoundChecked(value, 0.0, sAbs(value) * 0x1p-50 + reductionError, &result))
+    // the reduction's absolute error (the derivatives are at most 1), itself
+    // below 2^-50 relative wherever |value| >= 2^-30.
+    const double bound = sAbs(value) * 0x1p-50 + reductionError;
+    if (sAbs(value) >= 0x1p-30 ? sRoundQuick(value, 16, &result) : sRoundChecked(value, 0.0, bound, &result))
+        return result;
+    if (sRoundChecked(value, 0.0, bound, &result))
         return result;
     // Too near a midpoint: again with about 100 bits.
     SDd rr;
@@ -639,7 +658,9 @@ float CExactMath::Atan2(float y, float x)
     if (xNegative)
         a = (sPi[0] - a) + sPi[1];
     float result;
-    if (sRoundChecked(yNegative ? -a : a, 0.0, a * 0x1p-48, &result))
+    // Bound: 2^-48 relative (the quotient, the series, the table and the sums
+    // come to about 2^-51), 32 double ulps.
+    if (sRoundQuick(yNegative ? -a : a, 32, &result) || sRoundChecked(yNegative ? -a : a, 0.0, a * 0x1p-48, &result))
         return result;
 
     SDd exact = sAtanExact(sDiv({num, 0.0}, {den, 0.0}));
@@ -692,6 +713,44 @@ static SDd sExpExact(SDd t)
     for (int n = 27; n >= 0; --n)
         p = sAdd(sMul(p, r), sConst(sInverseFactorial[n]));
     return sTimesPow2(p, static_cast<int>(kd));
+}
+
+// pow's first try, in double: e^t for t = y ln a, with ln a = e ln 2 + 2 atanh(s)
+// (a = m 2^e, s = (m - 1)/(m + 1), the series to s^21, |s| < 0.172) and e^t =
+// 2^k e^r (|r| <= 0.35, the series to r^14). The error of t is below 2^-48 |t|
+// plus 2^-51, that of the rest below 2^-51: so the result is within
+// (2^-47 |t| + 2^-50) of itself, relatively. False when that is not enough.
+static bool sPowQuick(double a, double y, float* out)
+{
+    std::uint64_t bits = sDoubleToBits(a);
+    int e = static_cast<int>(bits >> 52) - 1023;
+    bits = (bits & 0xfffffffffffffull) | 0x3ff0000000000000ull;
+    double m = sBitsToDouble(bits);
+    if (m > 1.4142135623730951)
+    {
+        m *= 0.5;
+        e += 1;
+    }
+    const double s = (m - 1.0) / (m + 1.0);
+    const double s2 = s * s;
+    double p = sInverseOdd[10][0];
+    for (int n = 9; n >= 1; --n)
+        p = p * s2 + sInverseOdd[n][0];
+    const double lnm = 2.0 * s + 2.0 * s * (s2 * p);
+    const double ed = static_cast<double>(e);
+    const double t = y * (ed * sLn2[0] + (lnm + ed * sLn2[1]));
+    if (!(t < 89.0 && t > -105.0))
+        return false;
+    // ln 2 in two parts, the first of 32 bits, so that k times it is exact for |k| < 2^21.
+    const double ln2High = sBitsToDouble(sDoubleToBits(sLn2[0]) & 0xffffffffffe00000ull);
+    const double ln2Low = (sLn2[0] - ln2High) + sLn2[1];
+    const double kd = static_cast<double>(static_cast<long>(t * sInvLn2 + (t < 0.0 ? -0.5 : 0.5)));
+    const double r = (t - kd * ln2High) - kd * ln2Low;
+    double q = sInverseFactorial[14][0];
+    for (int n = 13; n >= 2; --n)
+        q = q * r + sInverseFactorial[n][0];
+    const double v = (1.0 + (r + r * (r * q))) * sPow2(static_cast<int>(kd));
+    return sRoundChecked(v, 0.0, v * (sAbs(t) * 0x1p-47 + 0x1p-50), out);
 }
 
 // Whole numbers as little-endian 32-bit limbs, for the exact test below.
@@ -803,8 +862,11 @@ float CExactMath::Pow(float x, float y)
     if (x < 0.0f && !whole)
         return static_cast<float>(sNan);
 
-    // |x|^y = e^(y ln|x|), each step in double-double.
+    // |x|^y = e^(y ln|x|): in double first, then each step in double-double.
     const double xd = static_cast<double>(ax);
+    float quick;
+    if (sPowQuick(xd, static_cast<double>(y), &quick))
+        return sign * quick;
     const SDd t = sMulD(sLogExact(xd), static_cast<double>(y));
     if (t.mHi > 89.0) // beyond ln(2^128): overflow
         return sign * infinity;
