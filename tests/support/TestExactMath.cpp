@@ -1,7 +1,8 @@
 // CExactMath on every platform the tests run on (Linux, and Windows under
 // Wine): the C library's results at the edges, identities that pin the result
 // to one correctly rounded IEEE operation, and digests of samples whose right
-// results MPFR gave (tools/exactmath: exactcheck digest). The full proof
+// results MPFR gave (tools/exactmath: exactcheck digest; the web's are compared
+// by tests/web/exact_math_node.sh). The full proof
 // against MPFR is exactcheck's (ctest label maths, docs/MATHS.md).
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "support/CExactMath.h"
 #include "tests/support/ContractionCanary.h"
+#include "tests/support/ExactMathSamples.h"
 
 namespace
 {
@@ -39,14 +41,6 @@ float sFloat(std::uint32_t b)
     if ((expected != expected && actual != actual) || sBits(expected) == sBits(actual))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "expected " << std::hexfloat << expected << ", got " << actual;
-}
-
-// FNV-1a over the results' bits (NaN as one pattern), as exactcheck digest hashes the right ones.
-void sAdd(std::uint64_t* hash, float f)
-{
-    const std::uint32_t b = f != f ? 0x7fc00000u : sBits(f);
-    for (int i = 0; i < 4; ++i)
-        *hash = (*hash ^ ((b >> (8 * i)) & 0xffu)) * 1099511628211ull;
 }
 
 struct SPowCase
@@ -160,31 +154,18 @@ struct SDigestCase
 {
     const char* mName;
     std::uint64_t mDigest; // exactcheck digest: the correctly rounded results, from MPFR
+    std::uint64_t mOurs;
 };
 
 TEST(ExactMathTest, SamplesGiveTheCorrectlyRoundedResultsMpfrGave)
 {
-    std::uint64_t sinHash = 1469598103934665603ull;
-    std::uint64_t cosHash = sinHash;
-    for (std::uint64_t i = 0; i < (1ull << 32); i += 65521)
-    {
-        sAdd(&sinHash, CExactMath::Sin(sFloat(static_cast<std::uint32_t>(i))));
-        sAdd(&cosHash, CExactMath::Cos(sFloat(static_cast<std::uint32_t>(i))));
-    }
-    std::uint64_t atanHash = 1469598103934665603ull;
-    for (int dy = -200; dy <= 200; ++dy)
-        for (int dx = -200; dx <= 200; ++dx)
-            sAdd(&atanHash, CExactMath::Atan2(static_cast<float>(dx), static_cast<float>(dy)));
-    std::uint64_t powHash = 1469598103934665603ull;
-    for (int n = 0; n <= 32768; ++n)
-        sAdd(&powHash, CExactMath::Pow(static_cast<float>(n), 1.1f));
-    const SDigestCase cases[] = {{"sin", 0x850905fa12e43163ull},
-                                 {"cos", 0x7774177f45723a4aull},
-                                 {"atan2", 0x80bf503f96d94403ull},
-                                 {"pow", 0xe4315cdba5718934ull}};
-    const std::uint64_t ours[] = {sinHash, cosHash, atanHash, powHash};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(cases[i].mDigest, ours[i]) << cases[i].mName;
+    const SExactMathDigests ours = ExactMathDigests();
+    const SDigestCase cases[] = {{"sin", 0x850905fa12e43163ull, ours.mSin},
+                                 {"cos", 0x7774177f45723a4aull, ours.mCos},
+                                 {"atan2", 0x80bf503f96d94403ull, ours.mAtan2},
+                                 {"pow", 0xe4315cdba5718934ull, ours.mPow}};
+    for (const SDigestCase& c : cases)
+        EXPECT_EQ(c.mDigest, c.mOurs) << c.mName;
 }
 
 bool sProcessorHasFusedMultiplyAdd()

@@ -25,3 +25,11 @@ foreach(case_and_bound title:120 play:150 highscore:1060 pad:150 audio:120)
   add_test(NAME web_${case} COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/page_tests.py ${QUORIX_WEB_SITE} ${case})
   set_tests_properties(web_${case} PROPERTIES TIMEOUT ${bound} LABELS web)
 endforeach()
+
+# The exact maths in WebAssembly on node, against MPFR's digests (needs exactcheck).
+if(TARGET exactcheck)
+  add_test(NAME web_exact_maths
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/exact_math_node.sh ${PROJECT_SOURCE_DIR} $<TARGET_FILE:exactcheck>
+            ${PROJECT_BINARY_DIR}/web-exact-maths)
+  set_tests_properties(web_exact_maths PROPERTIES TIMEOUT 420 LABELS "web;maths" SKIP_RETURN_CODE 77)
+endif()
