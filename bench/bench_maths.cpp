@@ -3,13 +3,18 @@
 // Linked with --wrap=CExactMath::... (bench/CMakeLists.txt): every call the game
 // makes goes through sDispatch, which answers with ours or the C library's, so
 // the same frames run with either.
-//   build/bench/bench_maths   (no display needed: the frames run without one)
-// Counters: ours_ns and clib_ns per call (per frame for the frame), ratio = ours / C library.
+//   build/bench/bench_maths   (the drawn frames need an X display and SDL_AUDIODRIVER=dummy:
+//                              scripts/with-xvfb.sh env SDL_AUDIODRIVER=dummy build/bench/bench_maths)
+// Counters: ours_ns and clib_ns per call (per frame for the frames), ratio = ours / C library.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -188,5 +193,93 @@ void BM_FrameWithOursAndTheCLibrarys(benchmark::State& state)
     state.counters["ratio"] = ours / clib;
 }
 BENCHMARK(BM_FrameWithOursAndTheCLibrarys)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Two players, the largest wave of the level table, both ships bursting into
+// debris again and again (as bench_frame's heaviest scene): the most maths per
+// frame. Every frame alternates ours and the C library's on the same scene.
+void sHeaviestScene(CSdlQuorix& game)
+{
+    game.mContext.mPlayerCount = 2;
+    game.StartGame();
+    game.mLevel = 24;
+    game.ClearList(game.mEnemies);
+    game.NewAttackWave(false);
+    for (int player = 0; player < 2; ++player)
+    {
+        game.mPlayers[player].mStatus = EUNITSTATUS_PLAYER_ACTIVE;
+        game.mPlayers[player].mRespawnCount = 0;
+        game.PlayerExplodes(player);
+    }
+}
+
+double sMedian(std::vector<double>& times)
+{
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0.0 : times[times.size() / 2];
+}
+
+void sAlternate(benchmark::State& state, CSdlQuorix& game, void (CSdlQuorix::*frame)())
+{
+    std::vector<double> times[2];
+    int n = 0;
+    for (auto _ : state)
+    {
+        if (n % 100 == 0)
+            sHeaviestScene(game);
+        const bool ours = (n / 2) % 2 == 0 ? n % 2 == 0 : n % 2 != 0; // ours first, then the other first
+        sOurs = ours;
+        const auto start = std::chrono::steady_clock::now();
+        (game.*frame)();
+        const auto end = std::chrono::steady_clock::now();
+        times[ours ? 0 : 1].push_back(std::chrono::duration<double, std::nano>(end - start).count());
+        ++n;
+    }
+    sOurs = true;
+    const double ours = sMedian(times[0]);
+    const double clib = sMedian(times[1]);
+    state.counters["ours_ns"] = ours;
+    state.counters["clib_ns"] = clib;
+    state.counters["ratio"] = ours / clib;
+}
+
+// The heaviest frames without a screen: the logic, where all the maths is.
+void BM_HeaviestFrameAlternating(benchmark::State& state)
+{
+    CBenchDir dir;
+    gGlobalScale = 1.0f;
+    CSdlQuorix game;
+    game.SetResolution(1280, 1024);
+    game.InitEnemies();
+    game.RunFrame(); // reads the shapes
+    sAlternate(state, game, &CSdlQuorix::RunFrame);
+}
+BENCHMARK(BM_HeaviestFrameAlternating)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+// The heaviest frames as the player gets them: drawn in a 1280 x 1024 window and swapped.
+void BM_DrawnHeaviestFrameAlternating(benchmark::State& state)
+{
+    CBenchDir dir;
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+    gGlobalScale = 1.0f;
+    auto game = std::make_unique<CSdlQuorix>();
+    bool open = game->Init();
+    game->mFullScreen = false;
+    game->mWidth = 1280;
+    game->mHeight = 1024;
+    open = open && game->InitScreen();
+    if (!open)
+    {
+        state.SkipWithError("no window: run under an X display with SDL_AUDIODRIVER=dummy");
+        SDL_Quit();
+        return;
+    }
+    game->GameLoop(); // reads the shapes
+    sAlternate(state, *game, &CSdlQuorix::GameLoop);
+    game->FinishGame();
+    game.reset();
+    SDL_Quit();
+}
+BENCHMARK(BM_DrawnHeaviestFrameAlternating)->Iterations(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
