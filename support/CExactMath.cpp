@@ -842,6 +842,8 @@ static bool sPowIsExactly(double x, double y, double mid)
     const std::uint64_t mOdd = sOddPart(mid, &b);
     if (o == 1)
         return mOdd == 1 && static_cast<double>(a) * y == static_cast<double>(b);
+    if (!(y > 0.0 && y < 64.0))
+        return false;
     int j = 0;
     double n = y;
     while (n != static_cast<double>(static_cast<long>(n)) && j <= 4)
