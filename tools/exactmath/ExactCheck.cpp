@@ -197,7 +197,7 @@ static void sCheck(EFunction function, float x, float y)
 static void sParallel(std::uint64_t count, int threads, const std::function<void(std::uint64_t, std::uint64_t)>& body)
 {
     std::atomic<std::uint64_t> next{0};
-    const std::uint64_t chunk = 1u << 16;
+    const std::uint64_t chunk = count < (1u << 22) ? 64 : 1u << 16;
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
         pool.emplace_back([&] {
@@ -205,7 +205,10 @@ static void sParallel(std::uint64_t count, int threads, const std::function<void
             {
                 const std::uint64_t first = next.fetch_add(chunk);
                 if (first >= count)
+                {
+                    mpfr_free_cache(); // MPFR keeps constants per thread
                     return;
+                }
                 body(first, first + chunk < count ? first + chunk : count);
             }
         });
@@ -339,10 +342,12 @@ static void sPow(std::uint64_t pairs, std::uint64_t seed, int threads)
             sCheck(EFUNCTION_POW, static_cast<float>(i), 1.1f);
     });
     // Exact results and midpoints: small whole bases to small whole and half powers.
-    for (int base = 1; base <= 5000; ++base)
-        for (int twice = -40; twice <= 40; ++twice)
-            for (float scale : {1.0f, 0.25f, 0x1p-60f})
-                sCheck(EFUNCTION_POW, static_cast<float>(base) * scale, static_cast<float>(twice) * 0.5f);
+    sParallel(5000, threads, [&](std::uint64_t first, std::uint64_t end) {
+        for (std::uint64_t base = first + 1; base <= end; ++base)
+            for (int twice = -40; twice <= 40; ++twice)
+                for (float scale : {1.0f, 0.25f, 0x1p-60f})
+                    sCheck(EFUNCTION_POW, static_cast<float>(base) * scale, static_cast<float>(twice) * 0.5f);
+    });
     const std::uint64_t third = pairs / 3;
     // Near the game's use: x in 0..40000, y near 1.1.
     sPairs(EFUNCTION_POW, third, seed, threads, [](std::mt19937_64& r, float* x, float* y) {
@@ -468,6 +473,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "exactcheck: unknown check %s\n", what.c_str());
         return 2;
     }
+    mpfr_free_cache();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %" PRIu64 " checked, %" PRIu64 " asked of MPFR, %" PRIu64 " misrounded, %.1f s on %d threads\n",
                 what.c_str(), sTally.mChecked.load(), sTally.mAsked.load(), sTally.mWrong.load(), seconds, threads);
