@@ -91,7 +91,6 @@ p2 = truncated(half_pi - Fraction(p1), 24)
 p3 = float(half_pi - Fraction(p1) - Fraction(p2))
 print(f"static const double sHalfPi[2] = {{{hexs(parts(half_pi))}}};")
 print(f"static const double sPi[2] = {{{hexs(parts(PI))}}};")
-print(f"static const double sTwoOverPiDouble = {float(2 / PI).hex()};")
 print(f"static const double sLn2[2] = {{{hexs(parts(LN2))}}};")
 print(f"static const double sInvLn2 = {float(1 / LN2).hex()};")
 # 2/pi in 32-bit words after the binary point, one zero word first.
