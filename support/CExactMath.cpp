@@ -712,9 +712,11 @@ float CExactMath::Atan2(float y, float x)
         exact = sSub(sConst(sPi), exact);
     if (yNegative)
         exact = sNeg(exact);
-    // NOTE: a result this near a midpoint that is still unsure is a tiny one, t
-    // below 2^-40 with atan t = t (1 - t^2/3): its quotient is exact or lies at
-    // least 2^-48 t from any midpoint, so the side of the double-double is right.
+    // NOTE: a result still unsure here goes by the side the double-double lies on.
+    // That is right for a tiny quotient that is itself a midpoint (atan t = t (1 - t^2/3)
+    // lies just below it, and the double-double holds that), and for any input whose
+    // result lies farther from a midpoint than the double-double's error (a few
+    // 2^-100); no input nearer than that is known (docs/MATHS.md).
     sRoundChecked(exact.mHi, exact.mLo, sAbs(exact.mHi) * 0x1p-98, &result);
     return result;
 }
