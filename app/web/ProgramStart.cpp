@@ -101,3 +101,8 @@ bool ProgramCanQuit()
 {
     return false;
 }
+
+bool ProgramCanRunThreads()
+{
+    return false;
+}
