@@ -19,7 +19,9 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -172,9 +174,9 @@ void sPoint(const float* m, const SVertex& p, float size)
     }
 }
 
-void sDrawArrays(GLenum mode, const std::vector<SVertex>& vertices, bool textured)
+void sDrawArrays(GLenum mode, const SVertex* vertices, std::size_t count, bool textured)
 {
-    if (vertices.empty())
+    if (count == 0)
         return;
     const GLsizei stride = sizeof(SVertex);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -186,21 +188,30 @@ void sDrawArrays(GLenum mode, const std::vector<SVertex>& vertices, bool texture
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(2, GL_FLOAT, stride, &vertices[0].mU);
     }
-    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
+    glDrawArrays(mode, 0, static_cast<GLsizei>(count));
     if (textured)
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-// Draws the waiting triangles (in window pixels, with the model-view matrix set aside) in one call.
+// The most vertices one draw hands the emulation (1.7 MiB of them): it copies
+// them into buffers of at most 2 MiB (emscripten's GL_MAX_TEMP_BUFFER_SIZE) and
+// fails past that. A whole number of triangles.
+const std::size_t sMostVerticesPerDraw = 3 * 16384;
+
+// Draws the waiting triangles (in window pixels, with the model-view matrix set
+// aside): in one call, or in as few as the emulation's buffers allow (an
+// explosion's thousands of points).
 void sFlush()
 {
     if (sGl.mTriangles.empty())
         return;
     glPushMatrix();
     glLoadIdentity();
-    sDrawArrays(GL_TRIANGLES, sGl.mTriangles, false);
+    const std::vector<SVertex>& all = sGl.mTriangles;
+    for (std::size_t first = 0; first < all.size(); first += sMostVerticesPerDraw)
+        sDrawArrays(GL_TRIANGLES, &all[first], std::min(all.size() - first, sMostVerticesPerDraw), false);
     glPopMatrix();
     sGl.mTriangles.clear();
 }
@@ -244,7 +255,7 @@ void sDraw(const SBatch& batch)
     else
     {
         sFlush();
-        sDrawArrays(mode, batch.mVertices, batch.mTextured);
+        sDrawArrays(mode, batch.mVertices.data(), batch.mVertices.size(), batch.mTextured);
     }
 }
 
