@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The game's page against the bare loop's page in headless Chromium, in one run:
 each page runs for SECONDS after a warm-up, and the animation frames that drew
-(a WebGL clear) are its passes. Prints passes per second, the period (start to
-start) and the work of a pass (the frame callback's time) for both, their ratios,
-and the download size of the game's site, plain and gzipped.
+(a WebGL clear) are its passes. Prints for both, with their ratios: passes per
+second, the period (start to start), the longest gap, the passes more than 5 ms
+late, the work of a pass (the frame callback's time), the CPU time of Chromium's
+GPU process and of the page's process per pass, the triangles and the WebGL calls
+of a pass; and the download size of the game's site, plain and gzipped.
   web_bench.py GAME_SITE BARE_SITE [SECONDS]"""
 
 import bisect
