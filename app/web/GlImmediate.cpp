@@ -16,6 +16,7 @@
 // NOTE: the batched triangles are drawn with the projection in force at the
 // flush; the game sets it only at the start of a frame, after its clear.
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -272,10 +273,13 @@ EM_JS(void, sEmulatedEnable, (GLenum cap, int on), {
     else
         _glDisable(cap);
 });
-// What the browser's own glBindTexture, glBlendFunc and glClear do (the emulation keeps no state of them).
+// What the browser's own glBindTexture, glBlendFunc, glClear and glTexParameterf do (the emulation keeps
+// no state of them).
 EM_JS(void, sWebGlBindTexture, (GLenum target, GLuint texture), { GLctx.bindTexture(target, GL.textures[texture]); });
 EM_JS(void, sWebGlBlendFunc, (GLenum source, GLenum destination), { GLctx.blendFunc(source, destination); });
 EM_JS(void, sWebGlClear, (GLbitfield mask), { GLctx.clear(mask); });
+EM_JS(void, sWebGlTexParameterf, (GLenum target, GLenum name, GLfloat value),
+      { GLctx.texParameterf(target, name, value); });
 // What the browser's own SDL_GL_SwapBuffers does.
 EM_JS(void, sSwapBuffers, (), {
     if (Browser.doSwapBuffers)
@@ -431,6 +435,16 @@ void SDL_GL_SwapBuffers(void)
 {
     sFlush();
     sSwapBuffers();
+}
+
+// The game's pictures are drawn at one scale across and down, where anisotropic
+// filtering takes the one sample that plain filtering takes, but the software
+// renderer's anisotropic path costs it several milliseconds a pass: its setting
+// is left out, every other parameter goes to WebGL.
+void glTexParameterf(GLenum target, GLenum name, GLfloat value)
+{
+    if (name != GL_TEXTURE_MAX_ANISOTROPY_EXT)
+        sWebGlTexParameterf(target, name, value);
 }
 
 void glHint(GLenum /*target*/, GLenum /*mode*/)
