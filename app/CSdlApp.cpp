@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/ProgramStart.h"
+#include "support/CStartClock.h"
 #include "support/CStringTool.h"
 
 static const int sFramePeriodMs = 20;
@@ -74,6 +75,7 @@ void CSdlApp::ParsePadKey(int /*pad*/, EPadKey /*key*/, bool /*down*/)
 bool CSdlApp::Init()
 {
     const bool ok = SDL_Init(SDL_INIT_VIDEO) >= 0;
+    CStartClock::Mark("SDL video");
     if (!ok)
         std::cout << "SDL konnte nicht initialisiert werden: " << SDL_GetError() << std::endl;
     // NOTE: an audio driver that cannot start is reported when the game opens
@@ -82,6 +84,7 @@ bool CSdlApp::Init()
     // would, so audio is started apart and its failure left to the device open.
     else if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
         SDL_ClearError();
+    CStartClock::Mark("SDL audio");
     // NOTE: every way out of the process shuts SDL down first, also exit() on a
     // start-up failure: otherwise the audio thread of the compatibility layer
     // over SDL 2 keeps calling into the library while exit() tears it down, and
@@ -95,6 +98,7 @@ bool CSdlApp::Init()
     SDL_ShowCursor(SDL_DISABLE);
     if (ok)
         InitPads();
+    CStartClock::Mark("pads");
     return ok;
 }
 
@@ -339,6 +343,7 @@ bool CSdlApp::InitScreen()
     SDL_WM_SetCaption("QUORIX", "QUORIX");
     const Uint32 flags = mFullScreen ? (SDL_OPENGL | SDL_FULLSCREEN) : SDL_OPENGL;
     mScreen = SDL_SetVideoMode(mWidth, mHeight, 0, flags);
+    CStartClock::Mark("window");
     SetResolution(mWidth, mHeight);
     mOpenGL.SetViewport(mWidth, mHeight);
 

@@ -19,6 +19,10 @@ bool PrepareProgram();
 // completes 20 ms, driven by the browser (this call never returns either way).
 [[noreturn]] void RunMainLoop(CSdlApp& app);
 
+// Whether the program may run work on a thread of its own beside the main
+// one (natively yes; a page without shared memory cannot).
+bool ProgramCanRunThreads();
+
 // Whether the program may end itself (Escape on the title, the window closed);
 // a page cannot close itself.
 bool ProgramCanQuit();

@@ -38,6 +38,8 @@ int main(int argc, char** argv)
         return game.LoadReplay(verify) ? game.Verify() : 2;
     if (replay != nullptr && !game.LoadReplay(replay))
         return 2;
+    // The pictures are read while SDL starts and the window opens.
+    game.ReadPicturesAhead();
     if (!game.Init())
         return 1;
     GlobalSetInitStage(EINITSTAGE_SDL);

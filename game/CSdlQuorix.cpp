@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "graphics/CPictureReadAhead.h"
 #include "support/CException.h"
 #include "support/CExactMath.h"
+#include "support/CStartClock.h"
 #include "units/CBaitUnit.h"
 #include "units/CEnemyUnit.h"
 #include "units/CVectorShot.h"
@@ -24,6 +26,9 @@ static const char* const sSoundFiles[] = {
     "files/sounds/4_y.wav",        "files/sounds/4_y.wav",        "files/sounds/5_y.wav",
     "files/sounds/6_y.wav",        "files/sounds/7_y.wav",        "files/sounds/8_y.wav",
     "files/sounds/9_y.wav",        "files/sounds/10_y.wav"};
+
+static const char* const sTitlePicture = "files/quorix.png";
+static const char* const sGameOverPicture = "files/gameover.png";
 
 static const int sGameOverFrames = 250;
 // Colour of the high score under the title picture.
@@ -78,23 +83,36 @@ void CSdlQuorix::OpenAudio()
 void CSdlQuorix::LoadSounds()
 {
     for (const char* file : sSoundFiles)
+    {
         mSound.LoadWav(file);
+        CStartClock::Mark("sample", file);
+    }
+}
+
+void CSdlQuorix::ReadPicturesAhead()
+{
+    CPictureReadAhead::Start({sTitlePicture, sGameOverPicture});
 }
 
 void CSdlQuorix::LoadPictures()
 {
     // The texture loader itself ends the process (status 1) on a picture it cannot read.
-    mTitlePatch.LoadTexture("files/quorix.png", nullptr);
-    mGameOverPatch.LoadTexture("files/gameover.png", nullptr);
+    mTitlePatch.LoadTexture(sTitlePicture, nullptr);
+    CStartClock::Mark("picture", sTitlePicture);
+    mGameOverPatch.LoadTexture(sGameOverPicture, nullptr);
+    CStartClock::Mark("picture", sGameOverPicture);
 }
 
 void CSdlQuorix::InitGame()
 {
     OpenAudio();
+    CStartClock::Mark("audio device");
     LoadSounds();
     LoadPictures();
     ReadHighScore();
+    CStartClock::Mark("high score");
     mSound.StartPlaying();
+    CStartClock::Mark("sound started");
 }
 
 void CSdlQuorix::GameLoop()
@@ -134,6 +152,7 @@ void CSdlQuorix::Draw2DObjects()
     if (!mShapesLoaded)
     {
         InitEnemies();
+        CStartClock::Mark("shapes", "files/shapes.vsh");
         if (mStartWaiting)
         {
             mStartWaiting = false;

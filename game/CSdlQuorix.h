@@ -70,6 +70,8 @@ public:
     void OpenAudio();
     // Loads the fourteen samples so that the load index is the sound number.
     void LoadSounds();
+    // Starts reading the title and game-over pictures on a thread, for LoadPictures to take.
+    void ReadPicturesAhead();
     // Loads the title and game-over pictures; a missing one ends the process.
     void LoadPictures();
 

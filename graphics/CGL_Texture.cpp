@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "graphics/CPictureReadAhead.h"
 #include "picture/CGraflib.h"
 #include "support/CException.h"
 #include "support/CFileIO.h"
@@ -70,13 +71,12 @@ bool CGL_Texture::LoadTexture(const char* path, STextureParams* params)
     GlobalDebug(path, 10);
     STextureParams* tp = GetStandardParams(params);
 
-    CFileIO names;
-    const int type = names.GuessFileFormat(path);
-    if (type == EFILETYPE_PNG)
-        GlobalDebug("EFILETYPE_PNG START", 2);
-    CGraflib* picture = CGraflib::NewShownReader(type);
-    if (type == EFILETYPE_PNG)
-        GlobalDebug("EFILETYPE_PNG OK", 2);
+    // The file may have been read ahead (while the window opened); its messages come now all the same.
+    CPictureReadAhead::SRead read;
+    if (!CPictureReadAhead::Take(path, &read))
+        read = CPictureReadAhead::Read(path);
+    const int type = read.mType;
+    CGraflib* picture = read.mPicture;
     if (picture == nullptr)
     {
         // No reader for this type: nothing to read, so no texture is made.
@@ -86,8 +86,7 @@ bool CGL_Texture::LoadTexture(const char* path, STextureParams* params)
         return false;
     }
 
-    GlobalDebug("Reading..", 10);
-    if (!sReadPicture(picture, path, nullptr))
+    if (!read.mRead)
     {
         std::cout << "***** Datei nicht gefunden: " << path << std::endl;
         sPrintReadError(picture);

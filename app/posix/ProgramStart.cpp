@@ -25,3 +25,8 @@ bool ProgramCanQuit()
 {
     return true;
 }
+
+bool ProgramCanRunThreads()
+{
+    return true;
+}

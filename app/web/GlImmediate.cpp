@@ -1,16 +1,28 @@
 // GL 1.x immediate mode as the game uses it, for WebGL: C definitions that take
 // the place of the browser's emulation of these calls (JavaScript). WebGL draws
 // lines one pixel wide and points not at all smoothly, so lines and points
-// become triangles here, at the widths the game sets, in window pixels; the
-// antialiased context smooths their edges. Everything else is handed over as
-// client arrays, which the browser's emulation draws with its matrices and
-// textures. Display lists (which WebGL lacks) are kept here as vertex lists.
+// become triangles here, at the widths the game sets, in window pixels, with
+// their own smooth edges: the vertex alpha ramps from the shape's coverage to 0
+// across one pixel at each side (the canvas has no multisampling: a software
+// rasteriser spends four times the work on four samples a pixel). The triangles
+// of consecutive lines and points are drawn together in one call, flushed before
+// anything that could change how they are drawn (a capability, the blend
+// function, a texture, a clear, any other draw) and at the buffer swap.
+// Everything else is handed over as client arrays, which the browser's emulation
+// draws with its matrices and textures. Display lists (which WebGL lacks) are
+// kept here as vertex lists.
 // NOTE: a list keeps only its vertices: the colour at glCallList applies, as
 // the game sets its colours outside its lists.
+// NOTE: the batched triangles are drawn with the projection in force at the
+// flush; the game sets it only at the start of a frame, after its clear.
 #include <GL/gl.h>
+#include <GL/glext.h>
+#include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -42,7 +54,7 @@ struct SImmediate
     GLuint mRecording = 0;
     GLuint mNextList = 1;
     std::map<GLuint, std::vector<SBatch>> mLists;
-    // Triangles in window pixels, filled per draw.
+    // Triangles in window pixels waiting to be drawn in one call.
     std::vector<SVertex> mTriangles;
 };
 
@@ -59,11 +71,19 @@ void sToWindow(const float* m, const SVertex& in, float* x, float* y)
 // The colour every vertex of the batch being drawn takes (a list's), or null for their own.
 const float* sListColour = nullptr;
 
-void sPush(float x, float y, const SVertex& colour)
+// A corner of a triangle: a window position, the vertex whose colour it takes, its coverage.
+struct SCorner
 {
-    SVertex v = colour;
-    v.mX = x;
-    v.mY = y;
+    float mX, mY;
+    const SVertex* mColour;
+    float mCoverage;
+};
+
+void sPush(const SCorner& corner)
+{
+    SVertex v = *corner.mColour;
+    v.mX = corner.mX;
+    v.mY = corner.mY;
     v.mZ = 0.0f;
     if (sListColour != nullptr)
     {
@@ -72,10 +92,39 @@ void sPush(float x, float y, const SVertex& colour)
         v.mB = sListColour[2];
         v.mA = sListColour[3];
     }
+    v.mA *= corner.mCoverage;
     sGl.mTriangles.push_back(v);
 }
 
-// A segment as a quad width pixels wide (two triangles), each end in its vertex's colour.
+// A triangle, turned counter-clockwise on the screen (the game's projection has
+// y up) whatever the order of its corners: the front face, which face culling
+// keeps. One without area is left out.
+void sTriangle(const SCorner& a, const SCorner& b, const SCorner& c)
+{
+    const float turn = (b.mX - a.mX) * (c.mY - a.mY) - (b.mY - a.mY) * (c.mX - a.mX);
+    if (turn == 0.0f)
+        return;
+    sPush(a);
+    sPush(turn > 0.0f ? b : c);
+    sPush(turn > 0.0f ? c : b);
+}
+
+// The quad between two parallel edges along a segment a-b, each at its offset
+// (in units of the unit normal n) and coverage.
+void sBand(float ax, float ay, float bx, float by, float nx, float ny, const SVertex& a, const SVertex& b,
+           float inner, float innerCoverage, float outer, float outerCoverage)
+{
+    const SCorner ai = {ax + nx * inner, ay + ny * inner, &a, innerCoverage};
+    const SCorner ao = {ax + nx * outer, ay + ny * outer, &a, outerCoverage};
+    const SCorner bi = {bx + nx * inner, by + ny * inner, &b, innerCoverage};
+    const SCorner bo = {bx + nx * outer, by + ny * outer, &b, outerCoverage};
+    sTriangle(ai, ao, bi);
+    sTriangle(bi, ao, bo);
+}
+
+// A segment width pixels wide, each end in its vertex's colour: a core at full
+// coverage (a line under one pixel wide covers that share of its pixels), and a
+// one-pixel ramp to nothing on either side, centred on the line's true edge.
 void sSegment(const float* m, const SVertex& a, const SVertex& b, float width)
 {
     float ax, ay, bx, by;
@@ -86,35 +135,49 @@ void sSegment(const float* m, const SVertex& a, const SVertex& b, float width)
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length <= 0.0f)
         return;
-    const float nx = -dy / length * width * 0.5f;
-    const float ny = dx / length * width * 0.5f;
-    sPush(ax + nx, ay + ny, a);
-    sPush(ax - nx, ay - ny, a);
-    sPush(bx + nx, by + ny, b);
-    sPush(bx + nx, by + ny, b);
-    sPush(ax - nx, ay - ny, a);
-    sPush(bx - nx, by - ny, b);
+    const float nx = -dy / length;
+    const float ny = dx / length;
+    const float core = width > 1.0f ? width * 0.5f - 0.5f : 0.0f;
+    const float edge = width * 0.5f + 0.5f;
+    const float coverage = width < 1.0f ? width : 1.0f;
+    if (core > 0.0f)
+        sBand(ax, ay, bx, by, nx, ny, a, b, -core, coverage, core, coverage);
+    sBand(ax, ay, bx, by, nx, ny, a, b, core, coverage, edge, 0.0f);
+    sBand(ax, ay, bx, by, nx, ny, a, b, -core, coverage, -edge, 0.0f);
 }
 
-// A round point size pixels across, as an octagon of six triangles.
+// A round point size pixels across: an octagon at full coverage inside a
+// one-pixel ring that ramps to nothing, centred on the point's true edge.
 void sPoint(const float* m, const SVertex& p, float size)
 {
     static const float sCos[8] = {1.0f, 0.70710678f, 0.0f, -0.70710678f, -1.0f, -0.70710678f, 0.0f, 0.70710678f};
     float x, y;
     sToWindow(m, p, &x, &y);
-    // The octagon's radius that gives it the circle's area.
-    const float r = size * 0.5f * 1.0548f;
-    for (int i = 1; i + 1 < 8; ++i)
+    // Octagon radii that give it the circle's area.
+    const float area = 1.0548f;
+    const float radius = size * 0.5f;
+    const float core = (radius > 0.5f ? radius - 0.5f : 0.0f) * area;
+    const float edge = (radius + 0.5f) * area;
+    const float coverage = size < 1.0f ? size : 1.0f;
+    const SCorner centre = {x, y, &p, coverage};
+    for (int i = 0; i < 8; ++i)
     {
-        sPush(x + r * sCos[0], y + r * sCos[6], p);
-        sPush(x + r * sCos[i], y + r * sCos[(i + 6) % 8], p);
-        sPush(x + r * sCos[i + 1], y + r * sCos[(i + 7) % 8], p);
+        const int j = (i + 1) % 8;
+        const float ci = sCos[i], si = sCos[(i + 6) % 8];
+        const float cj = sCos[j], sj = sCos[(j + 6) % 8];
+        const SCorner coreI = {x + core * ci, y + core * si, &p, coverage};
+        const SCorner coreJ = {x + core * cj, y + core * sj, &p, coverage};
+        const SCorner edgeI = {x + edge * ci, y + edge * si, &p, 0.0f};
+        const SCorner edgeJ = {x + edge * cj, y + edge * sj, &p, 0.0f};
+        sTriangle(centre, coreI, coreJ);
+        sTriangle(coreI, edgeI, coreJ);
+        sTriangle(coreJ, edgeI, edgeJ);
     }
 }
 
-void sDrawArrays(GLenum mode, const std::vector<SVertex>& vertices, bool textured)
+void sDrawArrays(GLenum mode, const SVertex* vertices, std::size_t count, bool textured)
 {
-    if (vertices.empty())
+    if (count == 0)
         return;
     const GLsizei stride = sizeof(SVertex);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -126,19 +189,39 @@ void sDrawArrays(GLenum mode, const std::vector<SVertex>& vertices, bool texture
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(2, GL_FLOAT, stride, &vertices[0].mU);
     }
-    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
+    glDrawArrays(mode, 0, static_cast<GLsizei>(count));
     if (textured)
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-// Lines and points in window pixels, drawn with the model-view matrix set aside.
+// The most vertices one draw hands the emulation (1.7 MiB of them): it copies
+// them into buffers of at most 2 MiB (emscripten's GL_MAX_TEMP_BUFFER_SIZE) and
+// fails past that. A whole number of triangles.
+const std::size_t sMostVerticesPerDraw = 3 * 16384;
+
+// Draws the waiting triangles (in window pixels, with the model-view matrix set
+// aside): in one call, or in as few as the emulation's buffers allow (an
+// explosion's thousands of points).
+void sFlush()
+{
+    if (sGl.mTriangles.empty())
+        return;
+    glPushMatrix();
+    glLoadIdentity();
+    const std::vector<SVertex>& all = sGl.mTriangles;
+    for (std::size_t first = 0; first < all.size(); first += sMostVerticesPerDraw)
+        sDrawArrays(GL_TRIANGLES, &all[first], std::min(all.size() - first, sMostVerticesPerDraw), false);
+    glPopMatrix();
+    sGl.mTriangles.clear();
+}
+
+// Lines and points as triangles in window pixels, added to those waiting.
 void sDrawWide(const SBatch& batch)
 {
     float m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    sGl.mTriangles.clear();
     const std::vector<SVertex>& v = batch.mVertices;
     const std::size_t n = v.size();
     switch (batch.mMode)
@@ -158,10 +241,6 @@ void sDrawWide(const SBatch& batch)
             sSegment(m, v[n - 1], v[0], sGl.mLineWidth);
         break;
     }
-    glPushMatrix();
-    glLoadIdentity();
-    sDrawArrays(GL_TRIANGLES, sGl.mTriangles, false);
-    glPopMatrix();
 }
 
 bool sIsWide(GLenum mode)
@@ -175,7 +254,10 @@ void sDraw(const SBatch& batch)
     if (sIsWide(mode))
         sDrawWide(batch);
     else
-        sDrawArrays(mode, batch.mVertices, batch.mTextured);
+    {
+        sFlush();
+        sDrawArrays(mode, batch.mVertices.data(), batch.mVertices.size(), batch.mTextured);
+    }
 }
 
 void sVertex(float x, float y, float z)
@@ -190,6 +272,18 @@ EM_JS(void, sEmulatedEnable, (GLenum cap, int on), {
         _glEnable(cap);
     else
         _glDisable(cap);
+});
+// What the browser's own glBindTexture, glBlendFunc, glClear and glTexParameterf do (the emulation keeps
+// no state of them).
+EM_JS(void, sWebGlBindTexture, (GLenum target, GLuint texture), { GLctx.bindTexture(target, GL.textures[texture]); });
+EM_JS(void, sWebGlBlendFunc, (GLenum source, GLenum destination), { GLctx.blendFunc(source, destination); });
+EM_JS(void, sWebGlClear, (GLbitfield mask), { GLctx.clear(mask); });
+EM_JS(void, sWebGlTexParameterf, (GLenum target, GLenum name, GLfloat value),
+      { GLctx.texParameterf(target, name, value); });
+// What the browser's own SDL_GL_SwapBuffers does.
+EM_JS(void, sSwapBuffers, (), {
+    if (Browser.doSwapBuffers)
+        Browser.doSwapBuffers();
 });
 
 } // namespace
@@ -300,18 +394,57 @@ void glCallList(GLuint list)
     }
 }
 
-// WebGL knows neither line nor point smoothing (the antialiased context does
-// it) nor their hints: those are left out, the rest goes to the emulation.
+// WebGL knows neither line nor point smoothing (the triangles' edges do it)
+// nor their hints: those are left out, the rest goes to the emulation.
 void glEnable(GLenum cap)
 {
-    if (cap != GL_LINE_SMOOTH && cap != GL_POINT_SMOOTH)
-        sEmulatedEnable(cap, 1);
+    if (cap == GL_LINE_SMOOTH || cap == GL_POINT_SMOOTH)
+        return;
+    sFlush();
+    sEmulatedEnable(cap, 1);
 }
 
 void glDisable(GLenum cap)
 {
-    if (cap != GL_LINE_SMOOTH && cap != GL_POINT_SMOOTH)
-        sEmulatedEnable(cap, 0);
+    if (cap == GL_LINE_SMOOTH || cap == GL_POINT_SMOOTH)
+        return;
+    sFlush();
+    sEmulatedEnable(cap, 0);
+}
+
+void glBindTexture(GLenum target, GLuint texture)
+{
+    sFlush();
+    sWebGlBindTexture(target, texture);
+}
+
+void glBlendFunc(GLenum source, GLenum destination)
+{
+    sFlush();
+    sWebGlBlendFunc(source, destination);
+}
+
+void glClear(GLbitfield mask)
+{
+    sFlush();
+    sWebGlClear(mask);
+}
+
+// The end of a frame: what waits is drawn before the browser shows it.
+void SDL_GL_SwapBuffers(void)
+{
+    sFlush();
+    sSwapBuffers();
+}
+
+// The game's pictures are drawn at one scale across and down, where anisotropic
+// filtering takes the one sample that plain filtering takes, but the software
+// renderer's anisotropic path costs it several milliseconds a pass: its setting
+// is left out, every other parameter goes to WebGL.
+void glTexParameterf(GLenum target, GLenum name, GLfloat value)
+{
+    if (name != GL_TEXTURE_MAX_ANISOTROPY_EXT)
+        sWebGlTexParameterf(target, name, value);
 }
 
 void glHint(GLenum /*target*/, GLenum /*mode*/)

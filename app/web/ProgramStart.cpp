@@ -78,9 +78,8 @@ void sDisplayFrame(void* /*context*/)
 
 bool PrepareProgram()
 {
-    // The page drew the line smoothing's part: an antialiased context (4 samples per pixel).
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+    // One sample a pixel: the lines and points smooth their own edges (GlImmediate.cpp).
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     std::string why;
     if (MakeDefaultPlayerFolder(&why))
         return true;
@@ -99,6 +98,11 @@ void RunMainLoop(CSdlApp& app)
 }
 
 bool ProgramCanQuit()
+{
+    return false;
+}
+
+bool ProgramCanRunThreads()
 {
     return false;
 }

@@ -209,3 +209,8 @@ bool ProgramCanQuit()
 {
     return true;
 }
+
+bool ProgramCanRunThreads()
+{
+    return true;
+}

@@ -1,6 +1,8 @@
 # Texture and screen patch tests. Those in *Gl.cpp open a real OpenGL window and need a display.
 set(graphics_test_dir ${CMAKE_CURRENT_LIST_DIR})
 quorix_add_gtest(test_graphics SOURCES ${graphics_test_dir}/TestTexture.cpp)
+# Pictures read on a thread ahead of the loader (ThreadSanitizer checks the hand-over).
+quorix_add_gtest(test_picture_read_ahead SOURCES ${graphics_test_dir}/TestPictureReadAhead.cpp LABELS tsan)
 quorix_add_gtest(test_graphics_gl
   SOURCES ${graphics_test_dir}/TestTextureGl.cpp ${graphics_test_dir}/TestPatchGl.cpp
           ${graphics_test_dir}/TestLoadersGl.cpp ${graphics_test_dir}/TestShownColoursGl.cpp
