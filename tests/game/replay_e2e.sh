@@ -9,18 +9,11 @@
 #            that score, and writes neither a replay nor the high score
 #   two      a two-player game restarted with 1, then that game left with
 #            Escape: two replays, both verified, the first of two players
-#   linux    each replay kept with the tests (tests/game/replays/) that was
-#            recorded with this machine's C library verifies with the line kept
-#            beside it (glibc-VERSION-NAME.qrp and .verify): the game still
-#            plays as it did. A replay is shared only between machines with the
-#            same C library (docs/REPLAY.md); with none kept for this one the
-#            case is skipped (status 77)
 #   refusals a missing file, a foreign file, a cut one, a newer format, zip
 #            bombs (65 MiB of inputs in 66 kB, said or hidden) and an option
 #            without its file: one line each and a non-zero status
-# Needs DISPLAY (one, two) and xdotool. With QUORIX_KEEP_REPLAYS=DIR, one and
-# two copy each replay they verified into DIR with its line, named for this
-# machine's C library: how the kept replays are made.
+# Needs DISPLAY (one, two) and xdotool. The kept replays every platform
+# verifies are the corpus's (tests/replays/, scripts/record-corpus.sh).
 set -u
 # shellcheck source=../../scripts/lib/house.sh
 . "$(dirname "$0")/../../scripts/lib/house.sh"
@@ -88,20 +81,6 @@ verify() {
 # The score a replay's name carries (YYYYMMDD-HHMMSS-SCORE.qrp).
 name_score() { basename "$1" .qrp | cut -d- -f3; }
 
-# This machine's C library as kept replays are named: glibc-2.36.
-c_library() { getconf GNU_LIBC_VERSION 2>/dev/null | tr ' ' '-'; }
-
-# keep_replay <replay> <its -verify line>: into QUORIX_KEEP_REPLAYS, when set.
-keep_replay() {
-  [ -n "${QUORIX_KEEP_REPLAYS:-}" ] || return 0
-  local kept
-  kept=$QUORIX_KEEP_REPLAYS/$(c_library)-game-$(name_score "$1")
-  if ! { mkdir -p "$QUORIX_KEEP_REPLAYS" && cp "$1" "$kept.qrp" && echo "$2" >"$kept.verify"; }; then
-    fail "could not keep $1 in $QUORIX_KEEP_REPLAYS"
-  fi
-  echo "kept $kept.qrp"
-}
-
 case $case in
   one)
     start_play_window
@@ -118,7 +97,6 @@ case $case in
     [ "${BASH_REMATCH[1]}" = "$score" ] || fail "-verify gives $line, the game ended with $score"
     [ ! -e hiscore.txt ] || [ "$score" -gt 0 ] || fail "a score of 0 wrote the high score"
     echo "verified: $line (size $(stat -c %s "${replays[0]}") bytes)"
-    keep_replay "${replays[0]}" "$line"
     before=$(cat hiscore.txt 2>/dev/null)
     timeout -s KILL 120 env ${QUORIX_GAME_PRELOAD:+LD_PRELOAD="$QUORIX_GAME_PRELOAD"} "$quorix" -replay "${replays[0]}" >out.txt 2>err.txt &
     pid=$!
@@ -164,26 +142,8 @@ case $case in
       fi
       [ "$best" = "$(name_score "$replay")" ] || fail "-verify gives $line for $replay"
       echo "verified $replay: $line"
-      keep_replay "$replay" "$line"
     done
     [ "$twos" = 1 ] || fail "expected one two-player replay, found $twos"
-    ;;
-  linux)
-    library=$(c_library)
-    [ -n "$library" ] || fail "this machine's C library has no version (getconf GNU_LIBC_VERSION)"
-    kept=0
-    for replay in "$source"/tests/game/replays/"$library"-*.qrp; do
-      [ -f "$replay" ] || continue
-      expected=$(cat "${replay%.qrp}.verify") || fail "no .verify beside $replay"
-      line=$(verify "$replay") || fail "-verify of $(basename "$replay") failed: $line"
-      [ "$line" = "$expected" ] || fail "-verify of $(basename "$replay") said: $line, kept: $expected"
-      echo "verified $(basename "$replay"): $line"
-      kept=$((kept + 1))
-    done
-    if [ "$kept" = 0 ]; then
-      echo "SKIP: no replay recorded with $library is kept in tests/game/replays/"
-      exit 77
-    fi
     ;;
   refusals)
     printf 'QXREPLAY\001\000\000\000' >cut.qrp
@@ -191,7 +151,7 @@ case $case in
     cp "$source/files/quorix.png" foreign.qrp
     # The kept game with its inputs replaced by 65 MiB of pads let go, deflated
     # (docs/REPLAY.md): once with their size said, once said to be 40 bytes.
-    python3 - "$source/tests/game/replays/glibc-2.36-game-46.qrp" <<'PY' || fail "could not make the zip bombs"
+    python3 - "$source/tests/game/replays/game-46.qrp" <<'PY' || fail "could not make the zip bombs"
 import struct, sys, zlib
 def var(v):
     out = bytearray()
