@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "support/CException.h"
+#include "support/CExactMath.h"
 #include "units/CBaitUnit.h"
 #include "units/CEnemyUnit.h"
 #include "units/CVectorShot.h"
@@ -435,7 +436,7 @@ void CSdlQuorix::ParseMouseButton(int button, bool down)
 
 void CSdlQuorix::ParseMouseRel(int dx, int /*dy*/)
 {
-    const float turn = std::pow(static_cast<float>(std::abs(dx)), 1.1f) / mMouseSpeed;
+    const float turn = CExactMath::Pow(static_cast<float>(std::abs(dx)), 1.1f) / mMouseSpeed;
     mPlayers[0].AddRotation(dx >= 0 ? -turn : turn);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "support/CExactMath.h"
+
 SShapeParams::SShapeParams()
     : mX(0.0f), mY(0.0f), mCenterX(0.0f), mCenterY(0.0f), mRotation(0.0f), mSin(0.0f), mCos(1.0f), mScale(1.0f)
 {
@@ -11,8 +13,8 @@ SShapeParams::SShapeParams()
 void SShapeParams::SetRotation(float degrees)
 {
     mRotation = degrees;
-    mSin = std::sin(degrees / gDegreesPerRadian);
-    mCos = std::cos(degrees / gDegreesPerRadian);
+    mSin = CExactMath::Sin(degrees / gDegreesPerRadian);
+    mCos = CExactMath::Cos(degrees / gDegreesPerRadian);
 }
 
 void SShapeParams::AddRotation(float degrees)

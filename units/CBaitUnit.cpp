@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "support/CExactMath.h"
 #include "support/CRandom.h"
 
 CBaitUnit::CBaitUnit()
@@ -19,5 +20,5 @@ void CBaitUnit::Run(SGameContext* /*ctx*/)
     mPhase += mPhaseStep;
     if (mPhase > 360.0f)
         mPhase -= 360.0f;
-    mParams.mScale = std::sin(mPhase / gDegreesPerRadian) / 13.0f + 1.0f;
+    mParams.mScale = CExactMath::Sin(mPhase / gDegreesPerRadian) / 13.0f + 1.0f;
 }

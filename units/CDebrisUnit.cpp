@@ -5,6 +5,7 @@
 
 #include "app/COpenGL.h"
 #include "shapes/SShapeParams.h"
+#include "support/CExactMath.h"
 #include "support/CRandom.h"
 
 // Alpha per frame of life left: a particle fades out as its life runs down.
@@ -90,8 +91,8 @@ void CDebrisUnit::Init(float x, int y, int factor, const float* color, const CVe
     {
         CDebris& p = mDebris[i];
         const float a = random.Get(0.0f, 360.0f);
-        const float s = std::sin(a / gDegreesPerRadian);
-        const float c = std::cos(a / gDegreesPerRadian);
+        const float s = CExactMath::Sin(a / gDegreesPerRadian);
+        const float c = CExactMath::Cos(a / gDegreesPerRadian);
         const float sp = random.Get(0.0f, 10.0f) * g;
         p.mPos = CVector2<float>(x, fy);
         p.mVel = CVector2<float>(c * sp, s * sp);
@@ -109,8 +110,8 @@ void CDebrisUnit::Init(float x, int y, int factor, const float* color, const CVe
     {
         CScrap& t = mScrap[i];
         const float a = random.Get(0.0f, 360.0f);
-        const float s = std::sin(a / gDegreesPerRadian);
-        const float c = std::cos(a / gDegreesPerRadian);
+        const float s = CExactMath::Sin(a / gDegreesPerRadian);
+        const float c = CExactMath::Cos(a / gDegreesPerRadian);
         const float sp = random.Get(0.0f, 10.0f);
         t.mPos = CVector2<float>(x, fy);
         t.mVel = CVector2<float>(c * sp * g + g * velocity.x, s * sp * g + g * velocity.y);

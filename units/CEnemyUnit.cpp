@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/COpenGL.h"
+#include "support/CExactMath.h"
 #include "support/CRandom.h"
 #include "units/CPlayerUnit.h"
 
@@ -30,7 +31,7 @@ void CEnemyUnit::Run(SGameContext* ctx)
     const float dx = mParams.mX - mTargetPos.x;
     const float dy = mParams.mY - mTargetPos.y;
     // The heading that points from the target to the enemy, in -180..180.
-    const float away = std::atan2(dx, -dy) * gDegreesPerRadian;
+    const float away = CExactMath::Atan2(dx, -dy) * gDegreesPerRadian;
     // The rotation minus the heading toward the target, the shorter way round.
     float d = (360.0f - away) - (180.0f - mParams.mRotation);
     // The raw difference spans 0..720, so one step of 360 is not always enough for the
@@ -300,8 +301,8 @@ static void sEllipsePoint(const SGameContext* ctx, float k, float* x, float* y)
     const float hh = (ctx->mMaxY - ctx->mMinY) * 0.5f;
     CRandom random;
     const float a = random.Get(0.0f, 360.0f);
-    const float s = std::sin(a / gDegreesPerRadian);
-    const float c = std::cos(a / gDegreesPerRadian);
+    const float s = CExactMath::Sin(a / gDegreesPerRadian);
+    const float c = CExactMath::Cos(a / gDegreesPerRadian);
     *x = hw + k * hw * s;
     *y = hh + k * hh * c;
 }

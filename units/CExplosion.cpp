@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/COpenGL.h"
+#include "support/CExactMath.h"
 #include "support/CRandom.h"
 
 CExplosion::CExplosion() = default;
@@ -28,8 +29,8 @@ void CExplosion::Init(float x, float y)
     for (int i = 0; i < mRayCount; ++i)
     {
         const float a = static_cast<float>(CRandom::Next() % 3600) / 10.0f;
-        const float s = std::sin(a / gDegreesPerRadian);
-        const float c = std::cos(a / gDegreesPerRadian);
+        const float s = CExactMath::Sin(a / gDegreesPerRadian);
+        const float c = CExactMath::Cos(a / gDegreesPerRadian);
         const float len = random.Get(100.0f, 200.0f) * g;
         mRays[i] = CVector2<float>(c * len, s * len);
     }
@@ -44,7 +45,7 @@ void CExplosion::Advance()
         mStatus = EUNITSTATUS_REMOVE;
         return;
     }
-    const float f = std::sin(mAngle / gDegreesPerRadian);
+    const float f = CExactMath::Sin(mAngle / gDegreesPerRadian);
     mPoints.clear();
     for (int i = 0; i < mRayCount; ++i)
         mPoints.emplace_back(mParams.mCenterX + f * mRays[i].x, mParams.mCenterY + f * mRays[i].y);
