@@ -289,26 +289,44 @@ class NativeGame:
         return dict(os.environ, DISPLAY=self.display.name, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="x11")
 
     def start(self):
-        env = self.environment()
-        self.out = open(os.path.join(self.scratch, "out.txt"), "wb")
-        self.process = subprocess.Popen(self.command(), cwd=self.scratch, env=env, stdout=self.out,
-                                        stderr=subprocess.STDOUT, start_new_session=True)
-        window = ""
-        deadline = time.monotonic() + 60
-        while not window:
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                self.out.flush()
-                raise RecordFailed("no game window appeared on %s: %s" % (
-                    self.display.name, open(self.out.name, "rb").read()[-500:].decode(errors="replace")))
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^QUORIX$"],
-                                   env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10)
-            window = found.stdout.decode().split("\n")[0].strip()
-            time.sleep(0.2)
+        # A program that could not reach a fresh server (seen once in a new root) gets a second server.
+        for _ in range(3):
+            window = self.launch()
+            if window:
+                break
+            log("no window on %s (%s); another X server" % (self.display.name, self.output()[-200:].strip()))
+            self.display.close()
+            self.display = Display()
+        if not window:
+            raise RecordFailed("no game window appeared: %s" % self.output()[-500:])
         self.inputs = XInput(self.display.name, window)
         self.inputs.tool("windowraise", window)
         self.inputs.centre()
         time.sleep(3)  # the title shows; the demonstration runs meanwhile, as a player looks at it
         return self.inputs
+
+    def output(self):
+        self.out.flush()
+        return open(self.out.name, "rb").read().decode(errors="replace")
+
+    def launch(self):
+        """Starts the program; its window, or "" when it ended or showed none in 60 s."""
+        env = self.environment()
+        self.out = open(os.path.join(self.scratch, "out.txt"), "wb")
+        self.process = subprocess.Popen(self.command(), cwd=self.scratch, env=env, stdout=self.out,
+                                        stderr=subprocess.STDOUT, start_new_session=True)
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and self.process.poll() is None:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^QUORIX$"],
+                                   env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10)
+            window = found.stdout.decode().split("\n")[0].strip()
+            if window:
+                return window
+            time.sleep(0.2)
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+        return ""
 
     def kept(self):
         try:
