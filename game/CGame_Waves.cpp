@@ -37,6 +37,14 @@ static const float sTopEnemySpeed = 6.0f;
 
 void CSdlQuorix::InitEnemies()
 {
+    LoadShapes();
+    NewAttackWave(false);
+    InitBait();
+    mShapesLoaded = true;
+}
+
+void CSdlQuorix::LoadShapes()
+{
     try
     {
         ReadShapes("files/shapes.vsh");
@@ -55,8 +63,6 @@ void CSdlQuorix::InitEnemies()
             FindShape(name);
         mContext.mPlayers = mPlayers;
         mContext.mBaitList = &mBaits;
-        NewAttackWave(false);
-        InitBait();
     }
     catch (const CException& e)
     {
@@ -64,7 +70,6 @@ void CSdlQuorix::InitEnemies()
         std::cout << "***** " << (e.mText != nullptr ? e.mText : "") << std::endl;
         std::exit(1);
     }
-    mShapesLoaded = true;
 }
 
 void CSdlQuorix::InitBait()

@@ -106,13 +106,13 @@ def case_corpus(browser, url, corpus, quorix, scratch):
     failures = []
     for replay in replays:
         name = os.path.basename(replay)
-        kept = open(replay[:-len(".qrp")] + ".verify").read().strip()
+        kept = open(replay[:-len(".qrp")] + ".verify").read().strip().splitlines()
         started = time.monotonic()
         status, lines = page_verdict(browser, url + "index.html?verify=corpus/" + name)
         said = "%s: status %d, %s (%.1f s)" % (name, status, " / ".join(lines), time.monotonic() - started)
         log(said)
-        if status != 0 or lines != [kept]:
-            failures.append("%s; kept: %s" % (said, kept))
+        if status != 0 or lines != kept:
+            failures.append("%s; kept: %s" % (said, " / ".join(kept)))
     # The page against native -verify where the verdict is not ok.
     cases = [("cases/" + name, os.path.join(scratch, "cases", name))
              for name in damaged_cases(replays[0], os.path.join(scratch, "cases"))]
@@ -184,7 +184,7 @@ def case_kept(browser, url, corpus, quorix, scratch):
     said = browser.wait_for("(() => { const s = document.querySelector('#kept li .verdict').textContent;"
                             " return /ok|status/.test(s) && s; })()", VERDICT_SECONDS)
     log("verify: %s" % said)
-    if said != "player 1: %s, frames: %s, ok" % (score, said.split("frames: ")[-1].split(",")[0]):
+    if not re.match(r"^player 1: %s, frames: \d+, ok\b" % score, said or ""):
         raise TestFailure("verify of the kept %s said %r" % (name, said))
 
     downloads = os.path.join(scratch, "downloads")

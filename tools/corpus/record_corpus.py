@@ -55,33 +55,30 @@ def _exit_on_signal(signum, _frame):
 # --- an X display and a window's input ---
 
 class Display:
-    """An Xvfb of its own (its number chosen by the server), stopped by close()."""
+    """An Xvfb of its own, stopped by close(). Its number is drawn from a high
+    range, not the lowest free one (-displayfd): servers in other roots and
+    namespaces of this machine share the abstract sockets and may not see each
+    other's lock files; a number in use makes the new server end at once."""
 
     def __init__(self):
-        read, write = os.pipe()
         self.log = tempfile.TemporaryFile()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
-        os.close(write)
-        number = b""
-        deadline = time.monotonic() + 30
-        while not number.endswith(b"\n"):
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                raise RecordFailed("Xvfb gave no display number")
-            chunk = os.read(read, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read)
-        self.name = ":" + number.decode().strip()
-        # The server answers before anyone is let in.
-        deadline = time.monotonic() + 30
-        while subprocess.run(["xdpyinfo"], env=dict(os.environ, DISPLAY=self.name), stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL, timeout=10).returncode != 0:
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                raise RecordFailed("Xvfb on %s does not answer" % self.name)
-            time.sleep(0.1)
+        for _ in range(20):
+            number = random.SystemRandom().randint(300, 899)
+            self.name = ":%d" % number
+            self.process = subprocess.Popen(
+                ["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
+            deadline = time.monotonic() + 30
+            while self.process.poll() is None and time.monotonic() < deadline:
+                if subprocess.run(["xdpyinfo"], env=dict(os.environ, DISPLAY=self.name), stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, timeout=10).returncode == 0:
+                    # Answering, and still ours a moment later (not another's server that answered first).
+                    time.sleep(0.5)
+                    if self.process.poll() is None:
+                        return
+                time.sleep(0.1)
+            self.close()
+        raise RecordFailed("no X server of its own in 20 tries")
 
     def close(self):
         if self.process.poll() is None:
@@ -488,7 +485,10 @@ class WebGame:
 # --- one game ---
 
 def record_game(game, players, ending, seed, pad):
-    """Plays one game to its ending; returns (name, bytes, inputs sent, ending text)."""
+    """Plays one game to its ending; returns [(players, ending, name, bytes,
+    inputs sent, ending text)]: that game's, and for the ending next also the
+    next game's, played a little and left with Escape (a game begun amid the
+    one before: its ships, shots and debris in its start state)."""
     rng = random.Random(seed)
     inputs = game.start()
     before = set(game.kept())
@@ -523,11 +523,20 @@ def record_game(game, players, ending, seed, pad):
             raise RecordFailed("no replay 60 s after the game ended")
         game.pause(0.2)
     new = sorted(set(game.kept()) - before)
+    amid = []
     if ending == "next":
-        # The next game, left at once; its replay is not kept for the corpus.
-        game.pause(2)
+        before_next = set(game.kept())
+        amid_sent = play(inputs, 10, 1, rng, pad, game.pause)
         inputs.key("Escape")
-        game.pause(2)
+        deadline = time.monotonic() + 60
+        while not set(game.kept()) - before_next:
+            if time.monotonic() > deadline:
+                raise RecordFailed("no replay 60 s after the next game was left")
+            game.pause(0.2)
+        amid_name = sorted(set(game.kept()) - before_next)[0]
+        amid_used = ", ".join("%s %d" % (what, n) for what, n in amid_sent.items() if n)
+        amid = [(1, "amid-leave", amid_name, game.read(amid_name),
+                 amid_used + "; started by key 1 amid the game before", "Escape")]
     if ending == "close":
         deadline = time.monotonic() + 60
         while not game.ended():
@@ -540,7 +549,7 @@ def record_game(game, players, ending, seed, pad):
     if ending == "leave" and pad:
         text = "the pad's back"
     used = ", ".join("%s %d" % (what, n) for what, n in sent.items() if n) + "; started by " + started_by
-    return new[0], game.read(new[0]), used, text
+    return [(players, ending, new[0], game.read(new[0]), used, text)] + amid
 
 
 def main():
@@ -571,23 +580,23 @@ def main():
                 game = WebGame(program, scratch)
             else:
                 game = NativeGame(program, scratch)
-            name, data, used, text = record_game(game, players, ending, seed=1000 * index + players,
-                                                 pad=platform == "web")
-            verdict_status, line = game.verify(data, name)
-            if verdict_status != 0:
-                raise RecordFailed("%s does not verify where it was recorded: %s" % (name, line))
-            frames = int(re.search(r"frames: (\d+)", line).group(1))
-            stem = "%s-%dp-%s" % (platform, players, ending)
-            with open(os.path.join(out, stem + ".qrp"), "wb") as f:
-                f.write(data)
-            with open(os.path.join(out, stem + ".verify"), "w") as f:
-                f.write(line + "\n")
-            with open(os.path.join(out, stem + ".line"), "w") as f:
-                f.write("| `%s.qrp` | %s | %d | %d frames (%d:%02d) | %s | %s |\n"
-                        % (stem, where, players, frames, frames // 3000, frames // 50 % 60, used, text))
-            log("kept %s.qrp (%d bytes, recorded as %s): %s" % (stem, len(data), name, line))
-            if frames < 6000:
-                log("NOTE: %s.qrp is shorter than two minutes" % stem)
+            recorded = record_game(game, players, ending, seed=1000 * index + players, pad=platform == "web")
+            for kept_players, kept_ending, name, data, used, text in recorded:
+                verdict_status, line = game.verify(data, name)
+                if verdict_status != 0:
+                    raise RecordFailed("%s does not verify where it was recorded: %s" % (name, line))
+                frames = int(re.search(r"frames: (\d+)", line).group(1))
+                stem = "%s-%dp-%s" % (platform, kept_players, kept_ending)
+                with open(os.path.join(out, stem + ".qrp"), "wb") as f:
+                    f.write(data)
+                with open(os.path.join(out, stem + ".verify"), "w") as f:
+                    f.write(line + "\n")
+                with open(os.path.join(out, stem + ".line"), "w") as f:
+                    f.write("| `%s.qrp` | %s | %d | %d frames (%d:%02d) | %s | %s |\n"
+                            % (stem, where, kept_players, frames, frames // 3000, frames // 50 % 60, used, text))
+                log("kept %s.qrp (%d bytes, recorded as %s): %s" % (stem, len(data), name, line.split("\n")[0]))
+                if frames < 6000 and kept_ending != "amid-leave":
+                    log("NOTE: %s.qrp is shorter than two minutes" % stem)
         except RecordFailed as failure:
             log("FAILED %d:%s: %s" % (players, ending, failure))
             status = 1
