@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/ProgramStart.h"
+#include "app/ReplayKeys.h"
 #include "support/CStringTool.h"
 
 static const int sFramePeriodMs = 20;
@@ -403,7 +404,7 @@ void CSdlApp::EventLoop()
         {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            quit = !Offer({0, EREPLAYEVENT_KEY, static_cast<std::int32_t>(event.key.keysym.sym),
+            quit = !Offer({0, EREPLAYEVENT_KEY, ReplayKeyCode(event.key.keysym.sym),
                            event.type == SDL_KEYDOWN ? 1 : 0});
             break;
         case SDL_MOUSEMOTION:
@@ -499,7 +500,7 @@ bool CSdlApp::Deliver(const SReplayEvent& input)
     switch (input.mKind)
     {
     case EREPLAYEVENT_KEY:
-        return DeliverKey(static_cast<SDLKey>(input.mA), input.mB != 0);
+        return DeliverKey(KeyOfReplayCode(input.mA), input.mB != 0);
     case EREPLAYEVENT_MOUSEREL:
         DeliverMouseRel(input.mA, input.mB);
         break;
@@ -548,10 +549,11 @@ void CSdlApp::Record(EReplayEvent kind, std::int32_t a, std::int32_t b)
 // says: Escape's answer (quit or not) is the frame's to act on.
 bool CSdlApp::DeliverKey(SDLKey key, bool down)
 {
-    if (!mInput.Allows(EREPLAYEVENT_KEY, static_cast<std::int32_t>(key), down ? 1 : 0))
+    const std::int32_t code = ReplayKeyCode(key);
+    if (!mInput.Allows(EREPLAYEVENT_KEY, code, down ? 1 : 0))
         return true;
-    Record(EREPLAYEVENT_KEY, static_cast<std::int32_t>(key), down ? 1 : 0);
-    mInput.Take(EREPLAYEVENT_KEY, static_cast<std::int32_t>(key), down ? 1 : 0);
+    Record(EREPLAYEVENT_KEY, code, down ? 1 : 0);
+    mInput.Take(EREPLAYEVENT_KEY, code, down ? 1 : 0);
     const bool answer = ParseKeys(key, down);
     return key == SDLK_ESCAPE && down ? answer : true;
 }
