@@ -33,9 +33,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.abspath(os.path.join(HERE, "..", ".."))
 # Two minutes of play at the least, then the ending.
 PLAY_SECONDS = int(os.environ.get("QUORIX_RECORD_SECONDS", "125"))
+# The corpus's games last two minutes at the least (QUORIX_RECORD_SECONDS shortens them for a trial).
+MIN_FRAMES = 6000 if PLAY_SECONDS >= 120 else 0
 # A game left alone ends within five minutes of the game's time.
 END_SECONDS = 420
 ENDINGS = ("bait", "leave", "next", "close")
+# How -verify's verdict line names each ending.
+VERDICT_END = {"bait": "over", "leave": "left", "next": "restart", "close": "closed", "amid-leave": "left"}
 ENDING_TEXT = {"bait": "the last bait carried off", "leave": "Escape", "next": "%s started the next game",
                "close": "the window closed"}
 
@@ -228,40 +232,52 @@ PAD_FIRE, PAD_THRUST, PAD_LEFT, PAD_RIGHT, PAD_BACK, PAD_START = 0, 1, 14, 15, 8
 
 
 def play(inputs, seconds, players, rng, pad=False, pause=time.sleep):
-    """A stretch of play: the first ship turned by keys and the mouse, thrust by
-    Up and the right button, shots by Delete and the left button (and the pad's
-    buttons when pad); the second ship by A, D, W and Tab. Counts what it sent."""
+    """A stretch of play that keeps the bait a while: the first ship mostly
+    turns on the spot (Left or Right held, or the mouse) and fires all round
+    (Delete, the left button, the pad's fire), thrusts now and then (Up, the
+    right button, the pad); the second ship likewise by A, D, W and Tab.
+    Counts what it sent."""
     sent = {"keys": 0, "mouse": 0, "pad": 0}
     until = time.monotonic() + seconds
+    turn = "Left"
     while time.monotonic() < until:
+        if rng.random() < 0.1:
+            turn = "Right" if turn == "Left" else "Left"
+        inputs.key_down(turn)
+        sent["keys"] += 1
+        for _ in range(rng.randint(3, 8)):
+            choice = rng.random()
+            if choice < 0.45:
+                inputs.key("Delete", 0.04)
+                sent["keys"] += 1
+            elif choice < 0.6:
+                inputs.button(1, 0.04)
+                sent["mouse"] += 1
+            elif choice < 0.7:
+                inputs.move(rng.randint(-40, 40), rng.randint(-10, 10))
+                sent["mouse"] += 1
+            elif pad and choice < 0.8:
+                inputs.pad(PAD_FIRE, 0.05)
+                sent["pad"] += 1
+            elif players == 2 and choice < 0.92:
+                inputs.key(rng.choice(("Tab", "Tab", "Tab", "a", "d")), 0.05)
+                sent["keys"] += 1
+            else:
+                pause(0.05)
+        inputs.key_up(turn)
         choice = rng.random()
-        if choice < 0.2:
-            turn = rng.choice(("Left", "Right"))
-            inputs.key(turn, rng.uniform(0.05, 0.4))
+        if choice < 0.08:
+            inputs.key("Up", rng.uniform(0.05, 0.15))
             sent["keys"] += 1
-        elif choice < 0.35:
-            inputs.key("Delete")
-            sent["keys"] += 1
-        elif choice < 0.45:
-            inputs.key("Up", rng.uniform(0.05, 0.25))
-            sent["keys"] += 1
-        elif choice < 0.6:
-            for _ in range(rng.randint(1, 4)):
-                inputs.move(rng.randint(-30, 30), rng.randint(-10, 10))
-                pause(0.03)
+        elif choice < 0.12:
+            inputs.button(3, rng.uniform(0.05, 0.15))
             sent["mouse"] += 1
-        elif choice < 0.7:
-            inputs.button(rng.choice((1, 1, 3)), rng.uniform(0.04, 0.2))
-            sent["mouse"] += 1
-        elif pad and choice < 0.82:
-            inputs.pad(rng.choice((PAD_FIRE, PAD_FIRE, PAD_THRUST, PAD_LEFT, PAD_RIGHT)), rng.uniform(0.05, 0.3))
+        elif pad and choice < 0.2:
+            inputs.pad(rng.choice((PAD_THRUST, PAD_LEFT, PAD_RIGHT)), rng.uniform(0.05, 0.3))
             sent["pad"] += 1
-        elif players == 2 and choice < 0.97:
-            key = rng.choice(("a", "d", "w", "Tab", "Tab"))
-            inputs.key(key, rng.uniform(0.05, 0.3))
+        elif players == 2 and choice < 0.3:
+            inputs.key("w", rng.uniform(0.05, 0.15))
             sent["keys"] += 1
-        else:
-            pause(rng.uniform(0.05, 0.2))
     inputs.let_go()
     return sent
 
@@ -552,6 +568,49 @@ def record_game(game, players, ending, seed, pad):
     return [(players, ending, new[0], game.read(new[0]), used, text)] + amid
 
 
+def record_one(out, platform, program, where, players, ending, seed):
+    """Records one game into out; None, or why it could not."""
+    scratch = tempfile.mkdtemp(prefix="quorix-record-")
+    game = None
+    try:
+        if platform == "wine":
+            game = WineGame(program, scratch)
+        elif platform == "web":
+            game = WebGame(program, scratch)
+        else:
+            game = NativeGame(program, scratch)
+        recorded = record_game(game, players, ending, seed=seed, pad=platform == "web")
+        kept = []
+        for kept_players, kept_ending, name, data, used, text in recorded:
+            verdict_status, line = game.verify(data, name)
+            if verdict_status != 0:
+                return "%s does not verify where it was recorded: %s" % (name, line)
+            said_end = line.split()[-1]
+            if said_end != VERDICT_END[kept_ending]:
+                return "%s ended %s, not by %s (%s)" % (name, said_end, kept_ending, line.replace("\n", "; "))
+            frames = int(re.search(r"frames: (\d+)", line).group(1))
+            if frames < MIN_FRAMES and kept_ending != "amid-leave":
+                return "%s lasted %d frames, less than two minutes" % (name, frames)
+            kept.append((kept_players, kept_ending, name, data, used, text, line, frames))
+        for kept_players, kept_ending, name, data, used, text, line, frames in kept:
+            stem = "%s-%dp-%s" % (platform, kept_players, kept_ending)
+            with open(os.path.join(out, stem + ".qrp"), "wb") as f:
+                f.write(data)
+            with open(os.path.join(out, stem + ".verify"), "w") as f:
+                f.write(line + "\n")
+            with open(os.path.join(out, stem + ".line"), "w") as f:
+                f.write("| `%s.qrp` | %s | %d | %d frames (%d:%02d) | %s | %s |\n"
+                        % (stem, where, kept_players, frames, frames // 3000, frames // 50 % 60, used, text))
+            log("kept %s.qrp (%d bytes, recorded as %s): %s" % (stem, len(data), name, line.split("\n")[0]))
+        return None
+    except RecordFailed as failure:
+        return str(failure)
+    finally:
+        if game is not None:
+            game.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
 def main():
     if len(sys.argv) < 5 or sys.argv[2] not in ("debian12", "debian13", "wine", "web"):
         print(__doc__, file=sys.stderr)
@@ -571,39 +630,14 @@ def main():
              "wine": "Windows build under Wine (Xvfb, xdotool)", "web": "the page in headless Chromium"}[platform]
     status = 0
     for index, (players, ending) in enumerate(games):
-        scratch = tempfile.mkdtemp(prefix="quorix-record-")
-        game = None
-        try:
-            if platform == "wine":
-                game = WineGame(program, scratch)
-            elif platform == "web":
-                game = WebGame(program, scratch)
-            else:
-                game = NativeGame(program, scratch)
-            recorded = record_game(game, players, ending, seed=1000 * index + players, pad=platform == "web")
-            for kept_players, kept_ending, name, data, used, text in recorded:
-                verdict_status, line = game.verify(data, name)
-                if verdict_status != 0:
-                    raise RecordFailed("%s does not verify where it was recorded: %s" % (name, line))
-                frames = int(re.search(r"frames: (\d+)", line).group(1))
-                stem = "%s-%dp-%s" % (platform, kept_players, kept_ending)
-                with open(os.path.join(out, stem + ".qrp"), "wb") as f:
-                    f.write(data)
-                with open(os.path.join(out, stem + ".verify"), "w") as f:
-                    f.write(line + "\n")
-                with open(os.path.join(out, stem + ".line"), "w") as f:
-                    f.write("| `%s.qrp` | %s | %d | %d frames (%d:%02d) | %s | %s |\n"
-                            % (stem, where, kept_players, frames, frames // 3000, frames // 50 % 60, used, text))
-                log("kept %s.qrp (%d bytes, recorded as %s): %s" % (stem, len(data), name, line.split("\n")[0]))
-                if frames < 6000 and kept_ending != "amid-leave":
-                    log("NOTE: %s.qrp is shorter than two minutes" % stem)
-        except RecordFailed as failure:
-            log("FAILED %d:%s: %s" % (players, ending, failure))
+        # A game the enemies won before its ending came (or before two minutes) is played again.
+        for attempt in range(3):
+            failure = record_one(out, platform, program, where, players, ending, 1000 * index + 10 * attempt + players)
+            if failure is None:
+                break
+            log("FAILED %d:%s (attempt %d): %s" % (players, ending, attempt + 1, failure))
+        else:
             status = 1
-        finally:
-            if game is not None:
-                game.close()
-            shutil.rmtree(scratch, ignore_errors=True)
     return status
 
 
