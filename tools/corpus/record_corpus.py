@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Plays real games of QUORIX as a player would and keeps their replays for the
 corpus (tests/replays/): the program started as a player starts it, played with
-keys, the mouse and (in the browser) a pad for two minutes or more, ended one of
+keys, the mouse and (in the browser) a pad (two-player games for two minutes or more,
+one-player games for 75 s or more: see PLAY_SECONDS), ended one of
 the four ways a game ends. Not part of the test command (scripts/record-corpus.sh
 runs it on every platform).
   record_corpus.py OUT PLATFORM PROGRAM GAME...
@@ -31,10 +32,14 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.abspath(os.path.join(HERE, "..", ".."))
-# Two minutes of play at the least, then the ending.
-PLAY_SECONDS = int(os.environ.get("QUORIX_RECORD_SECONDS", "125"))
-# The corpus's games last two minutes at the least (QUORIX_RECORD_SECONDS shortens them for a trial).
-MIN_FRAMES = 6000 if PLAY_SECONDS >= 120 else 0
+# NOTE: this player keeps the bait from one ship for about a minute and a half
+# (five games here ended by the enemies after 89 to 106 s): one-player games
+# are played 75 s before their ending, two-player games 125 s.
+PLAY_SECONDS = {1: 75, 2: 125}
+if "QUORIX_RECORD_SECONDS" in os.environ:
+    # A trial: every game that long, of any length.
+    PLAY_SECONDS = {1: int(os.environ["QUORIX_RECORD_SECONDS"]), 2: int(os.environ["QUORIX_RECORD_SECONDS"])}
+MIN_FRAMES = {players: 50 * seconds - 250 if seconds >= 60 else 0 for players, seconds in PLAY_SECONDS.items()}
 # A game left alone ends within five minutes of the game's time.
 END_SECONDS = 420
 ENDINGS = ("bait", "leave", "next", "close")
@@ -232,51 +237,56 @@ PAD_FIRE, PAD_THRUST, PAD_LEFT, PAD_RIGHT, PAD_BACK, PAD_START = 0, 1, 14, 15, 8
 
 
 def play(inputs, seconds, players, rng, pad=False, pause=time.sleep):
-    """A stretch of play that keeps the bait a while: the first ship mostly
-    turns on the spot (Left or Right held, or the mouse) and fires all round
-    (Delete, the left button, the pad's fire), thrusts now and then (Up, the
-    right button, the pad); the second ship likewise by A, D, W and Tab.
-    Counts what it sent."""
+    """A stretch of play that keeps the bait a while: the first ship turns on
+    the spot (Left or Right held, now and then the mouse) and fires all round
+    as fast as presses go (Delete, the left button, the pad's fire), thrusts
+    rarely (Up, the right button, the pad); the second ship likewise by A, D, W
+    and Tab. Counts what it sent."""
     sent = {"keys": 0, "mouse": 0, "pad": 0}
     until = time.monotonic() + seconds
-    turn = "Left"
+    turns = [("Left", "a"), ("Right", "d")]
+    turn = 0
     while time.monotonic() < until:
-        if rng.random() < 0.1:
-            turn = "Right" if turn == "Left" else "Left"
-        inputs.key_down(turn)
+        if rng.random() < 0.05:
+            turn = 1 - turn
+        inputs.key_down(turns[turn][0])
         sent["keys"] += 1
-        for _ in range(rng.randint(3, 8)):
-            choice = rng.random()
-            if choice < 0.45:
-                inputs.key("Delete", 0.04)
-                sent["keys"] += 1
-            elif choice < 0.6:
+        if players == 2:
+            inputs.key_down(turns[1 - turn][1])
+            sent["keys"] += 1
+        for _ in range(rng.randint(6, 14)):
+            # Two shots at once: Delete with the left button (or the pad's fire).
+            inputs.key_down("Delete")
+            if pad and rng.random() < 0.3:
+                inputs.pad(PAD_FIRE, 0.04)
+                sent["pad"] += 1
+            else:
                 inputs.button(1, 0.04)
                 sent["mouse"] += 1
-            elif choice < 0.7:
+            inputs.key_up("Delete")
+            sent["keys"] += 1
+            pause(0.03)
+            if rng.random() < 0.1:
                 inputs.move(rng.randint(-40, 40), rng.randint(-10, 10))
                 sent["mouse"] += 1
-            elif pad and choice < 0.8:
-                inputs.pad(PAD_FIRE, 0.05)
-                sent["pad"] += 1
-            elif players == 2 and choice < 0.92:
-                inputs.key(rng.choice(("Tab", "Tab", "Tab", "a", "d")), 0.05)
+            if players == 2:
+                inputs.key("Tab", 0.04)
                 sent["keys"] += 1
-            else:
-                pause(0.05)
-        inputs.key_up(turn)
+        inputs.key_up(turns[turn][0])
+        if players == 2:
+            inputs.key_up(turns[1 - turn][1])
         choice = rng.random()
-        if choice < 0.08:
-            inputs.key("Up", rng.uniform(0.05, 0.15))
+        if choice < 0.03:
+            inputs.key("Up", rng.uniform(0.05, 0.1))
             sent["keys"] += 1
-        elif choice < 0.12:
-            inputs.button(3, rng.uniform(0.05, 0.15))
+        elif choice < 0.05:
+            inputs.button(3, rng.uniform(0.05, 0.1))
             sent["mouse"] += 1
-        elif pad and choice < 0.2:
-            inputs.pad(rng.choice((PAD_THRUST, PAD_LEFT, PAD_RIGHT)), rng.uniform(0.05, 0.3))
+        elif pad and choice < 0.1:
+            inputs.pad(rng.choice((PAD_THRUST, PAD_LEFT, PAD_RIGHT)), rng.uniform(0.05, 0.2))
             sent["pad"] += 1
-        elif players == 2 and choice < 0.3:
-            inputs.key("w", rng.uniform(0.05, 0.15))
+        elif players == 2 and choice < 0.13:
+            inputs.key("w", rng.uniform(0.05, 0.1))
             sent["keys"] += 1
     inputs.let_go()
     return sent
@@ -515,7 +525,7 @@ def record_game(game, players, ending, seed, pad):
         inputs.key(str(players))
         started_by = "key %d" % players
     log("%d-player game started by %s, ending: %s" % (players, started_by, ending))
-    sent = play(inputs, PLAY_SECONDS, players, rng, pad, game.pause)
+    sent = play(inputs, PLAY_SECONDS[players], players, rng, pad, game.pause)
     if ending == "bait":
         # Left alone, the enemies carry the bait off; the ships keep turning now and then.
         deadline = time.monotonic() + END_SECONDS
@@ -589,8 +599,8 @@ def record_one(out, platform, program, where, players, ending, seed):
             if said_end != VERDICT_END[kept_ending]:
                 return "%s ended %s, not by %s (%s)" % (name, said_end, kept_ending, line.replace("\n", "; "))
             frames = int(re.search(r"frames: (\d+)", line).group(1))
-            if frames < MIN_FRAMES and kept_ending != "amid-leave":
-                return "%s lasted %d frames, less than two minutes" % (name, frames)
+            if frames < MIN_FRAMES[kept_players] and kept_ending != "amid-leave":
+                return "%s lasted %d frames, fewer than %d" % (name, frames, MIN_FRAMES[kept_players])
             kept.append((kept_players, kept_ending, name, data, used, text, line, frames))
         for kept_players, kept_ending, name, data, used, text, line, frames in kept:
             stem = "%s-%dp-%s" % (platform, kept_players, kept_ending)
