@@ -236,17 +236,17 @@ class PageInput:
 PAD_FIRE, PAD_THRUST, PAD_LEFT, PAD_RIGHT, PAD_BACK, PAD_START = 0, 1, 14, 15, 8, 9
 
 
-def play(inputs, seconds, players, rng, pad=False, pause=time.sleep):
+def play(inputs, seconds, players, rng, pad=False, pause=time.sleep, clock=time.monotonic):
     """A stretch of play that keeps the bait a while: the first ship turns on
     the spot (Left or Right held, now and then the mouse) and fires all round
     as fast as presses go (Delete, the left button, the pad's fire), thrusts
     rarely (Up, the right button, the pad); the second ship likewise by A, D, W
     and Tab. Counts what it sent."""
     sent = {"keys": 0, "mouse": 0, "pad": 0}
-    until = time.monotonic() + seconds
+    until = clock() + seconds
     turns = [("Left", "a"), ("Right", "d")]
     turn = 0
-    while time.monotonic() < until:
+    while clock() < until:
         if rng.random() < 0.05:
             turn = 1 - turn
         inputs.key_down(turns[turn][0])
@@ -362,6 +362,9 @@ class NativeGame:
 
     def pause(self, seconds):
         time.sleep(seconds)
+
+    def clock(self):
+        return time.monotonic()
 
     def quit(self):
         """Escape on the title ends the program."""
@@ -487,6 +490,10 @@ class WebGame:
     def pause(self, seconds):
         self.browser.pump(seconds)
 
+    def clock(self):
+        """The game's own time: a loaded machine runs the page's passes slower than 50 a second."""
+        return self.browser.evaluate("window.quorix.passes()") / 50.0
+
     def quit(self):
         pass
 
@@ -525,7 +532,7 @@ def record_game(game, players, ending, seed, pad):
         inputs.key(str(players))
         started_by = "key %d" % players
     log("%d-player game started by %s, ending: %s" % (players, started_by, ending))
-    sent = play(inputs, PLAY_SECONDS[players], players, rng, pad, game.pause)
+    sent = play(inputs, PLAY_SECONDS[players], players, rng, pad, game.pause, game.clock)
     if ending == "bait":
         # Left alone, the enemies carry the bait off; the ships keep turning now and then.
         deadline = time.monotonic() + END_SECONDS
@@ -552,7 +559,7 @@ def record_game(game, players, ending, seed, pad):
     amid = []
     if ending == "next":
         before_next = set(game.kept())
-        amid_sent = play(inputs, 10, 1, rng, pad, game.pause)
+        amid_sent = play(inputs, 10, 1, rng, pad, game.pause, game.clock)
         inputs.key("Escape")
         deadline = time.monotonic() + 60
         while not set(game.kept()) - before_next:
