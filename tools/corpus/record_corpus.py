@@ -64,7 +64,9 @@ def _exit_on_signal(signum, _frame):
 # --- an X display and a window's input ---
 
 class Display:
-    """An Xvfb of its own, stopped by close(). Its number is drawn from a high
+    """An Xvfb of its own, stopped by close(), that never resets (a reset when
+    its last client, the readiness probe, goes made the game's own connection
+    fail now and then). Its number is drawn from a high
     range, not the lowest free one (-displayfd): servers in other roots and
     namespaces of this machine share the abstract sockets and may not see each
     other's lock files; a number in use makes the new server end at once."""
@@ -75,7 +77,7 @@ class Display:
             number = random.SystemRandom().randint(300, 899)
             self.name = ":%d" % number
             self.process = subprocess.Popen(
-                ["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                ["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
                 stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
             deadline = time.monotonic() + 30
             while self.process.poll() is None and time.monotonic() < deadline:
