@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Records the replay corpus (tests/replays/) anew: real games (two-player ones of
-# two minutes or more, one-player ones of 75 s or more), played by
+# 95 s or more, one-player ones of 75 s or more), played by
 # tools/corpus/record_corpus.py with keys, the mouse and (in
 # the browser) a pad, on every platform the game ships for, at once:
 #   Debian 12   this machine's plain build (build/), in Xvfb

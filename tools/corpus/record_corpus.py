@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Plays real games of QUORIX as a player would and keeps their replays for the
 corpus (tests/replays/): the program started as a player starts it, played with
-keys, the mouse and (in the browser) a pad (two-player games for two minutes or more,
+keys, the mouse and (in the browser) a pad (two-player games for 95 s or more,
 one-player games for 75 s or more: see PLAY_SECONDS), ended one of
 the four ways a game ends. Not part of the test command (scripts/record-corpus.sh
 runs it on every platform).
@@ -32,10 +32,11 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.abspath(os.path.join(HERE, "..", ".."))
-# NOTE: this player keeps the bait from one ship for about a minute and a half
-# (five games here ended by the enemies after 89 to 106 s): one-player games
-# are played 75 s before their ending, two-player games 125 s.
-PLAY_SECONDS = {1: 75, 2: 125}
+# NOTE: this player keeps the bait for about a minute and a half, not two (five
+# one-player games here ended by the enemies after 89 to 106 s, two two-player
+# games after 99 and 117 s): one-player games are played 75 s before their
+# ending, two-player games 95 s.
+PLAY_SECONDS = {1: 75, 2: 95}
 if "QUORIX_RECORD_SECONDS" in os.environ:
     # A trial: every game that long, of any length.
     PLAY_SECONDS = {1: int(os.environ["QUORIX_RECORD_SECONDS"]), 2: int(os.environ["QUORIX_RECORD_SECONDS"])}
