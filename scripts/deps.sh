@@ -10,7 +10,7 @@ kind=${1:-test}
 
 play_packages=(build-essential cmake pkg-config libsdl1.2-dev libgl-dev libpng-dev zlib1g-dev)
 test_packages=("${play_packages[@]}"
-  libgtest-dev googletest libbenchmark-dev libstb-dev
+  libgtest-dev googletest libbenchmark-dev libstb-dev libmpfr-dev
   clang clang-tidy libclang-rt-dev libx11-dev
   xvfb xauth x11-utils xdotool x11-apps imagemagick sox procps optipng pngcrush
   desktop-file-utils appstream man-db dpkg-dev file lintian shellcheck)

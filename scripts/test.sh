@@ -9,6 +9,8 @@
 #                and its tests under Wine
 #   build-web/   the web release (scripts/web.sh), its platform parts' names, and its
 #                site, which the plain tests labelled web open
+# Every flavour's compile commands are checked to keep IEEE double arithmetic
+# (scripts/check-maths-flags.sh; the plain build's own ctest does it there).
 # Starts its own Xvfb when there is no display. Ends with ctest's summary.
 #   QUORIX_FUZZ_SECONDS (default 20) bounds each fuzz run; QUORIX_JOBS the parallelism.
 set -uo pipefail
@@ -52,8 +54,12 @@ tsan_env=(TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:sec
 step "plain build"
 if configure_and_build build all -DCMAKE_BUILD_TYPE=RelWithDebInfo; then plain_ok=1; else plain_ok=0; failed+=("plain build"); fi
 
+# maths_flags <dir> <name>: the build's compile commands keep IEEE double arithmetic.
+maths_flags() { "$root/scripts/check-maths-flags.sh" "$root/$1" || failed+=("$2 maths flags"); }
+
 step "fuzz build (clang, libFuzzer)"
 if CC=clang CXX=clang++ configure_and_build build-fuzz quorix_fuzz_targets -DQUORIX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+  maths_flags build-fuzz fuzz
   step "fuzz runs (${QUORIX_FUZZ_SECONDS} s each)"
   env "${asan_env[@]}" ctest --test-dir build-fuzz -j "$jobs" || failed+=("fuzz")
   cat "$root"/build-fuzz/fuzz/*.rate 2>/dev/null # inputs per second each target reached
@@ -63,6 +69,7 @@ fi
 
 step "ThreadSanitizer build"
 if configure_and_build build-tsan quorix_tsan_tests -DQUORIX_SANITIZE=thread -DQUORIX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+  maths_flags build-tsan tsan
   env "${tsan_env[@]}" LP_NUM_THREADS=0 ctest --test-dir build-tsan -j "$jobs" -L tsan || failed+=("tsan tests")
 else
   failed+=("tsan build")
@@ -70,6 +77,7 @@ fi
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 if configure_and_build build-asan all -DQUORIX_SANITIZE=address -DQUORIX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+  maths_flags build-asan asan
   env "${asan_env[@]}" ctest --test-dir build-asan -j "$jobs" || failed+=("asan tests")
 else
   failed+=("asan build")
@@ -79,6 +87,7 @@ step "Windows build (mingw-w64) and its tests under Wine"
 mkdir -p "$root/build-windows" && rm -f "$root/build-windows/windows-summary.txt"
 if QUORIX_JOBS=$jobs "$root/scripts/windows.sh" >"$root/build-windows/windows.log" 2>&1; then
   "$root/scripts/check-naming.sh" "$root/build-windows" || failed+=("windows naming")
+  maths_flags build-windows windows
   QUORIX_JOBS=$jobs "$root/scripts/windows-tests.sh" "$root/build-windows" || failed+=("windows tests")
 else
   tail -n 40 "$root/build-windows/windows.log"
@@ -89,6 +98,7 @@ step "Web build (emscripten)"
 mkdir -p "$root/build-web"
 if QUORIX_JOBS=$jobs "$root/scripts/web.sh" >"$root/build-web/web.log" 2>&1; then
   "$root/scripts/check-naming.sh" "$root/build-web" || failed+=("web naming")
+  maths_flags build-web web
 else
   tail -n 40 "$root/build-web/web.log"
   failed+=("web build")

@@ -13,6 +13,14 @@ if ! bounded 1500 "$SOURCE_DIR/scripts/debian-build.sh" -n "$out" >"$TMP/build.t
     cat "$TMP/build.txt" >&2
     fail "the package build failed"
 fi
+# The package's compile commands keep IEEE double arithmetic, as every build's must
+# (cmake/Maths.cmake): debhelper's build log shows each one.
+compiles=$(grep -E '(c\+\+|g\+\+|clang\+\+)[^ ]* .* -c [^ ]+\.cpp' "$out/build.log" || true)
+[ -n "$compiles" ] || fail "no compile commands in $out/build.log"
+unflagged=$(printf '%s\n' "$compiles" | grep -v -e '-ffp-contract=off' || true)
+[ -z "$unflagged" ] || fail "compiled without -ffp-contract=off: $(printf '%s\n' "$unflagged" | head -n 1)"
+unflagged=$(printf '%s\n' "$compiles" | grep -v -e '-fno-fast-math' || true)
+[ -z "$unflagged" ] || fail "compiled without -fno-fast-math: $(printf '%s\n' "$unflagged" | head -n 1)"
 arch=$(dpkg --print-architecture)
 version=$(package_version)
 deb=$out/quorix_${version}_$arch.deb

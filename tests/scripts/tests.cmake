@@ -15,6 +15,12 @@ if(NOT QUORIX_SANITIZE)
     COMMAND ${scripts_test_dir}/check_naming_cases.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   set_tests_properties(naming_cases PROPERTIES TIMEOUT 60 LABELS lint)
 
+  # Every compile command of this build keeps IEEE double arithmetic (the exact maths);
+  # scripts/test.sh checks the other flavours' builds the same way.
+  add_test(NAME maths_flags COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-maths-flags.sh ${PROJECT_BINARY_DIR})
+  add_test(NAME maths_flags_cases COMMAND ${scripts_test_dir}/check_maths_flags_cases.sh ${PROJECT_SOURCE_DIR})
+  set_tests_properties(maths_flags maths_flags_cases PROPERTIES TIMEOUT 60 LABELS lint)
+
   add_test(NAME shellcheck COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-shell.sh ${PROJECT_SOURCE_DIR})
   set_tests_properties(shellcheck PROPERTIES TIMEOUT 300 LABELS lint SKIP_RETURN_CODE 77)
   add_test(NAME script_safety COMMAND ${scripts_test_dir}/check_script_safety.sh ${PROJECT_SOURCE_DIR})

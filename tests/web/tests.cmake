@@ -38,3 +38,11 @@ foreach(case_and_bound corpus:960 kept:660)
             ${PROJECT_SOURCE_DIR}/tests/replays $<TARGET_FILE:quorix> ${case})
   set_tests_properties(web_replays_${case} PROPERTIES TIMEOUT ${bound} LABELS web)
 endforeach()
+
+# The exact maths in WebAssembly on node, against MPFR's digests (needs exactcheck).
+if(TARGET exactcheck)
+  add_test(NAME web_exact_maths
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/exact_math_node.sh ${PROJECT_SOURCE_DIR} $<TARGET_FILE:exactcheck>
+            ${PROJECT_BINARY_DIR}/web-exact-maths)
+  set_tests_properties(web_exact_maths PROPERTIES TIMEOUT 420 LABELS "web;maths" SKIP_RETURN_CODE 77)
+endif()

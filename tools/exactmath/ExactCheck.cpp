@@ -8,7 +8,10 @@
 //   exactcheck sin|cos [STRIDE]   every STRIDE-th of all 2^32 floats (1 = all)
 //   exactcheck hard FILE          the hard cases of sin and cos listed in FILE
 //   exactcheck atan2 PAIRS SEED   the game's dx,-dy grid, the edges and PAIRS random pairs
-//   exactcheck pow PAIRS SEED     pow(n, 1.1f) for every |dx| up to 2^24, the edges, PAIRS pairs
+//   exactcheck pow PAIRS SEED     pow(n, 1.1f) for every |dx| up to 2^24 (--game-bound N: up
+//                                 to N), exact cases and midpoints, the edges, PAIRS pairs
+//   exactcheck digest             FNV-1a digests of the correctly rounded results of the
+//                                 samples tests/support/TestExactMath.cpp compares with
 //   exactcheck constants          the constants of CExactMath against MPFR
 //   options: --threads N (default 6); --list prints each positive sin or cos input
 //   asked of MPFR as "ASKED sin X", the lines a file of hard cases holds
@@ -53,6 +56,8 @@ struct STally
 
 static STally sTally;
 static bool sListAsked = false;
+// The largest |dx| of the pow pass (--game-bound).
+static std::uint64_t sGameBound = 1u << 24;
 
 static std::uint32_t sBits(float f)
 {
@@ -75,8 +80,8 @@ static bool sSame(float a, float b)
 
 static const char* sName(EFunction function)
 {
-    static const char* const names[] = {"sin", "cos", "atan2", "pow"};
-    return names[function];
+    static const char* const sNames[] = {"sin", "cos", "atan2", "pow"};
+    return sNames[function];
 }
 
 // The correctly rounded float of f(x, y) by MPFR (emin/emax of binary32, subnormals).
@@ -192,7 +197,7 @@ static void sCheck(EFunction function, float x, float y)
 static void sParallel(std::uint64_t count, int threads, const std::function<void(std::uint64_t, std::uint64_t)>& body)
 {
     std::atomic<std::uint64_t> next{0};
-    const std::uint64_t chunk = 1u << 16;
+    const std::uint64_t chunk = count < (1u << 22) ? 64 : 1u << 16;
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
         pool.emplace_back([&] {
@@ -200,7 +205,10 @@ static void sParallel(std::uint64_t count, int threads, const std::function<void
             {
                 const std::uint64_t first = next.fetch_add(chunk);
                 if (first >= count)
+                {
+                    mpfr_free_cache(); // MPFR keeps constants per thread
                     return;
+                }
                 body(first, first + chunk < count ? first + chunk : count);
             }
         });
@@ -329,15 +337,17 @@ static void sPow(std::uint64_t pairs, std::uint64_t seed, int threads)
     // The game: pow(|dx|, 1.1f) for the mouse motion of one event. SDL's
     // relative motion is a 16-bit number, so |dx| <= 32768; far beyond it,
     // every whole float up to 2^24 (and so every |dx| a replay could claim).
-    sParallel((1ull << 24) + 1, threads, [&](std::uint64_t first, std::uint64_t end) {
+    sParallel(sGameBound + 1, threads, [&](std::uint64_t first, std::uint64_t end) {
         for (std::uint64_t i = first; i < end; ++i)
             sCheck(EFUNCTION_POW, static_cast<float>(i), 1.1f);
     });
     // Exact results and midpoints: small whole bases to small whole and half powers.
-    for (int base = 1; base <= 5000; ++base)
-        for (int twice = -40; twice <= 40; ++twice)
-            for (float scale : {1.0f, 0.25f, 0x1p-60f})
-                sCheck(EFUNCTION_POW, static_cast<float>(base) * scale, static_cast<float>(twice) * 0.5f);
+    sParallel(5000, threads, [&](std::uint64_t first, std::uint64_t end) {
+        for (std::uint64_t base = first + 1; base <= end; ++base)
+            for (int twice = -40; twice <= 40; ++twice)
+                for (float scale : {1.0f, 0.25f, 0x1p-60f})
+                    sCheck(EFUNCTION_POW, static_cast<float>(base) * scale, static_cast<float>(twice) * 0.5f);
+    });
     const std::uint64_t third = pairs / 3;
     // Near the game's use: x in 0..40000, y near 1.1.
     sPairs(EFUNCTION_POW, third, seed, threads, [](std::mt19937_64& r, float* x, float* y) {
@@ -389,6 +399,35 @@ static void sConstants()
     }
 }
 
+// The samples of tests/support/TestExactMath.cpp: every 65521st float for sin
+// and cos, the whole (dx, dy) in [-200, 200]^2 for atan2, pow(n, 1.1f) for n up
+// to 32768. Digest of the right results, in order, as that test hashes ours.
+static void sDigest()
+{
+    auto add = [](std::uint64_t* hash, float f) {
+        const std::uint32_t b = f != f ? 0x7fc00000u : sBits(f);
+        for (int i = 0; i < 4; ++i)
+            *hash = (*hash ^ ((b >> (8 * i)) & 0xffu)) * 1099511628211ull;
+    };
+    for (EFunction function : {EFUNCTION_SIN, EFUNCTION_COS})
+    {
+        std::uint64_t hash = 1469598103934665603ull;
+        for (std::uint64_t i = 0; i < (1ull << 32); i += 65521)
+            add(&hash, sExpected(function, sFloat(static_cast<std::uint32_t>(i)), 0.0f));
+        std::printf("%s digest 0x%016" PRIx64 "\n", sName(function), hash);
+    }
+    std::uint64_t hash = 1469598103934665603ull;
+    for (int dy = -200; dy <= 200; ++dy)
+        for (int dx = -200; dx <= 200; ++dx)
+            add(&hash, sExpected(EFUNCTION_ATAN2, static_cast<float>(dx), static_cast<float>(dy)));
+    std::printf("atan2 digest 0x%016" PRIx64 "\n", hash);
+    hash = 1469598103934665603ull;
+    for (int n = 0; n <= 32768; ++n)
+        add(&hash, sExpected(EFUNCTION_POW, static_cast<float>(n), 1.1f));
+    std::printf("pow digest 0x%016" PRIx64 "\n", hash);
+    ++sTally.mChecked;
+}
+
 int main(int argc, char** argv)
 {
     std::vector<std::string> args;
@@ -397,6 +436,8 @@ int main(int argc, char** argv)
     {
         if (std::strcmp(argv[i], "--list") == 0)
             sListAsked = true;
+        else if (std::strcmp(argv[i], "--game-bound") == 0 && i + 1 < argc)
+            sGameBound = std::strtoull(argv[++i], nullptr, 0);
         else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
             threads = std::atoi(argv[++i]);
         else
@@ -425,11 +466,14 @@ int main(int argc, char** argv)
         sPow(number(1, 100000000), number(2, 1), threads);
     else if (what == "constants")
         sConstants();
+    else if (what == "digest")
+        sDigest();
     else
     {
         std::fprintf(stderr, "exactcheck: unknown check %s\n", what.c_str());
         return 2;
     }
+    mpfr_free_cache();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %" PRIu64 " checked, %" PRIu64 " asked of MPFR, %" PRIu64 " misrounded, %.1f s on %d threads\n",
                 what.c_str(), sTally.mChecked.load(), sTally.mAsked.load(), sTally.mWrong.load(), seconds, threads);

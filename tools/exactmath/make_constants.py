@@ -89,10 +89,8 @@ half_pi = PI / 2
 p1 = truncated(half_pi, 24)
 p2 = truncated(half_pi - Fraction(p1), 24)
 p3 = float(half_pi - Fraction(p1) - Fraction(p2))
-print(f"static const double sHalfPiSplit[3] = {{{hexs([p1, p2, p3])}}};")
 print(f"static const double sHalfPi[2] = {{{hexs(parts(half_pi))}}};")
 print(f"static const double sPi[2] = {{{hexs(parts(PI))}}};")
-print(f"static const double sTwoOverPiDouble = {float(2 / PI).hex()};")
 print(f"static const double sLn2[2] = {{{hexs(parts(LN2))}}};")
 print(f"static const double sInvLn2 = {float(1 / LN2).hex()};")
 # 2/pi in 32-bit words after the binary point, one zero word first.
@@ -109,6 +107,25 @@ print("static const double sAtanTable[65][2] = {")
 for i in range(65):
     print(f"    {{{hexs(parts(atan_fraction(Fraction(i, 64))))}}},")
 print("};")
+# sin(j pi/32) for j = 0..63 (cos(j pi/32) is entry j + 16), by the Taylor series.
+def sin_fraction(x):
+    """sin(x) for a fraction |x| <= 7, in fixed point (BITS bits)."""
+    v = x.numerator * ONE // x.denominator
+    total, term, n = 0, v, 1
+    while term:
+        total += term
+        term = -(term * v // ONE * v // ONE) // ((n + 1) * (n + 2))
+        n += 2
+    return Fraction(total, ONE)
+
+
+print("static const double sSinTable[64] = {")
+for j in range(64):
+    value = 0.0 if j % 32 == 0 else float(sin_fraction(PI * j / 32))
+    print(f"    {value.hex()},")
+print("};")
+print(f"static const double sPiOver32Split[3] = {{{hexs([p1 / 16, p2 / 16, p3 / 16])}}};")
+print(f"static const double sThirtyTwoOverPi = {float(32 / PI).hex()};")
 # Series coefficients as pairs: 1/n! and 1/(2n+1).
 import math
 print("static const double sInverseFactorial[31][2] = {")

@@ -1,0 +1,6 @@
+#include "tests/support/ContractionCanary.h"
+
+double MultiplyAddAsBuilt(double a, double b, double c)
+{
+    return a * b + c;
+}
