@@ -499,6 +499,9 @@ bool CSdlApp::Deliver(const SReplayEvent& input)
     switch (input.mKind)
     {
     case EREPLAYEVENT_KEY:
+        // A recorded key this build's SDL has no code for (another platform's) reaches nothing.
+        if (input.mA < 0 || input.mA >= static_cast<std::int32_t>(SDLK_LAST))
+            return true;
         return DeliverKey(static_cast<SDLKey>(input.mA), input.mB != 0);
     case EREPLAYEVENT_MOUSEREL:
         DeliverMouseRel(input.mA, input.mB);

@@ -53,11 +53,11 @@ SReplay sSampleReplay()
     r.mHeldPads = 1u << EPADKEY_THRUST;
     r.mStart = std::string("\x01\x02state\0bytes", 13);
     r.mEvents = {{0, EREPLAYEVENT_KEY, SDLK_1, 1},        {0, EREPLAYEVENT_KEY, SDLK_1, 0},
-                 {7, EREPLAYEVENT_MOUSEREL, -300, 70000}, {7, EREPLAYEVENT_MOUSEBUTTON, 3, 0},
+                 {7, EREPLAYEVENT_MOUSEREL, -300, 7000}, {7, EREPLAYEVENT_MOUSEBUTTON, 3, 0},
                  {7, EREPLAYEVENT_MOUSEBUTTON, 1, 1},      {200, EREPLAYEVENT_PADKEY, 1, 5 * 2 + 1},
                  {200, EREPLAYEVENT_PADRELEASE, 0, 0},    {201, EREPLAYEVENT_PADCOUNT, 1, 0},
-                 {260, EREPLAYEVENT_MOUSEREL, std::numeric_limits<std::int32_t>::min(), 70000},
-                 {260, EREPLAYEVENT_MOUSEREL, std::numeric_limits<std::int32_t>::max(), -1},
+                 {260, EREPLAYEVENT_MOUSEREL, -32768, 32767},
+                 {260, EREPLAYEVENT_MOUSEREL, 32767, -1},
                  {260, EREPLAYEVENT_KEY, 65535, 0}};
     r.mChecksums = {1, 2, 3, 4, 0xFFFFFFFFu};
     return r;
@@ -171,6 +171,13 @@ TEST(ReplayFile, RefusesValuesOutOfRangeBehindAGoodChecksum)
         {"huge height", [](SReplay& r) { r.mHeight = 20000; }, "the replay is damaged: bad playfield size"},
         {"scale not a number", [](SReplay& r) { r.mScale = std::nanf(""); },
          "the replay is damaged: bad display options"},
+        {"scale past 100", [](SReplay& r) { r.mScale = 100.5f; }, "the replay is damaged: bad display options"},
+        {"line width infinite", [](SReplay& r) { r.mLineWidth = std::numeric_limits<float>::infinity(); },
+         "the replay is damaged: bad display options"},
+        {"mouse divisor below 1/1000", [](SReplay& r) { r.mMouseSpeed = -0.0005f; },
+         "the replay is damaged: bad display options"},
+        {"mouse divisor not a number", [](SReplay& r) { r.mMouseSpeed = std::nanf(""); },
+         "the replay is damaged: bad display options"},
         {"three players", [](SReplay& r) { r.mPlayers = 3; }, "the replay is damaged: bad game record"},
         {"game 0", [](SReplay& r) { r.mGame = 0; }, "the replay is damaged: bad game record"},
         {"a game past the frame cap", [](SReplay& r) {
@@ -256,6 +263,10 @@ TEST(ReplayFile, RefusesInputsNoPlayerCanGive)
         {"the pads counted as they stand", {{201, EREPLAYEVENT_PADCOUNT, 1, 0}}, inFrame201.c_str()},
         {"three pads counted", {{202, EREPLAYEVENT_PADCOUNT, 3, 0}}, "the replay is damaged: an input no player can give, in frame 202"},
         {"64 inputs in one frame", sMotions(100, 64), nullptr},
+        {"mouse motion past 16 bits", {{9, EREPLAYEVENT_MOUSEREL, 32768, 0}},
+         "the replay is damaged: an input no player can give, in frame 9"},
+        {"mouse motion below 16 bits", {{9, EREPLAYEVENT_MOUSEREL, 0, -32769}},
+         "the replay is damaged: an input no player can give, in frame 9"},
         {"65 inputs in one frame", sMotions(100, 65), "the replay is damaged: more than 64 inputs in frame 100"},
     };
     for (const SCase& c : cases)
@@ -745,7 +756,9 @@ TEST_F(CReplayTest, EveryEndingVerifies)
             found = true;
             EXPECT_NE(out.find(std::string(" ") + c.mVerdictEnd + "\n"), std::string::npos) << c.mWhat << ": " << out;
             if (c.mClose)
+            {
                 EXPECT_EQ(replay.mEndFrame, 299u - 5u) << "the frames run since 1 was let go before frame 5";
+            }
         }
         EXPECT_TRUE(found) << c.mWhat;
     }
