@@ -399,6 +399,16 @@ TEST(ReplayFile, RefusesInputsThatDoNotInflateAsStatedAndZipBombs)
     const SCase cases[] = {
         {"bomb, its size said", sWithInputs(bombSize / 3, bombSize, bomb),
          "the replay is damaged: its start and inputs would take more than their caps"},
+        {"33.5 M presses of Delete, said honestly", sWithInputs(33554432u, 67108864u, packed),
+         "the replay is damaged: its start and inputs would take more than their caps"},
+        {"a million presses of Delete in frame 0",
+         sWithInputs(1u << 20, 2u << 20, sDeflated([] {
+             std::string presses;
+             for (int i = 0; i < (1 << 19); ++i)
+                 presses += std::string("\x08\x7F\x00\x7F", 4);
+             return presses;
+         }())),
+         "the replay is damaged: an input no player can give, in frame 0"},
         {"bomb, a small size said", sWithInputs(12, 36, bomb),
          "the replay is damaged: its inputs do not inflate to their stated size"},
         {"fewer bytes than said", sWithInputs(12, 37, packed),
