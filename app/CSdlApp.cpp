@@ -114,6 +114,7 @@ void CSdlApp::OpenPads(const char* failure)
     if (failure != nullptr)
     {
         std::cout << "No gamepads: the joystick subsystem did not start: " << failure << std::endl;
+        NotePadCount();
         return;
     }
     SDL_JoystickEventState(SDL_ENABLE);
