@@ -5,8 +5,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/KeyNumbers.h"
 #include "app/ProgramStart.h"
-#include "app/ReplayKeys.h"
 #include "support/CStringTool.h"
 
 static const int sFramePeriodMs = 20;
@@ -115,6 +115,7 @@ void CSdlApp::OpenPads(const char* failure)
     if (failure != nullptr)
     {
         std::cout << "No gamepads: the joystick subsystem did not start: " << failure << std::endl;
+        NotePadCount();
         return;
     }
     SDL_JoystickEventState(SDL_ENABLE);
@@ -404,8 +405,7 @@ void CSdlApp::EventLoop()
         {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            quit = !Offer({0, EREPLAYEVENT_KEY, ReplayKeyCode(event.key.keysym.sym),
-                           event.type == SDL_KEYDOWN ? 1 : 0});
+            quit = !Offer({0, EREPLAYEVENT_KEY, RecordedKey(event.key.keysym.sym), event.type == SDL_KEYDOWN ? 1 : 0});
             break;
         case SDL_MOUSEMOTION:
             quit = !Offer({0, EREPLAYEVENT_MOUSEREL, event.motion.xrel, event.motion.yrel});
@@ -500,7 +500,13 @@ bool CSdlApp::Deliver(const SReplayEvent& input)
     switch (input.mKind)
     {
     case EREPLAYEVENT_KEY:
-        return DeliverKey(KeyOfReplayCode(input.mA), input.mB != 0);
+    {
+        // A recorded key this build's SDL has no key for reaches nothing.
+        SDLKey key = SDLK_UNKNOWN;
+        if (!PlayedKey(input.mA, &key))
+            return true;
+        return DeliverKey(key, input.mB != 0);
+    }
     case EREPLAYEVENT_MOUSEREL:
         DeliverMouseRel(input.mA, input.mB);
         break;
@@ -549,11 +555,11 @@ void CSdlApp::Record(EReplayEvent kind, std::int32_t a, std::int32_t b)
 // says: Escape's answer (quit or not) is the frame's to act on.
 bool CSdlApp::DeliverKey(SDLKey key, bool down)
 {
-    const std::int32_t code = ReplayKeyCode(key);
-    if (!mInput.Allows(EREPLAYEVENT_KEY, code, down ? 1 : 0))
+    const std::int32_t recorded = RecordedKey(key);
+    if (!mInput.Allows(EREPLAYEVENT_KEY, recorded, down ? 1 : 0))
         return true;
-    Record(EREPLAYEVENT_KEY, code, down ? 1 : 0);
-    mInput.Take(EREPLAYEVENT_KEY, code, down ? 1 : 0);
+    Record(EREPLAYEVENT_KEY, recorded, down ? 1 : 0);
+    mInput.Take(EREPLAYEVENT_KEY, recorded, down ? 1 : 0);
     const bool answer = ParseKeys(key, down);
     return key == SDLK_ESCAPE && down ? answer : true;
 }

@@ -20,9 +20,14 @@ const std::uint32_t sMaxClouds = 1024;
 const std::uint32_t sMaxRays = 64;
 const std::uint32_t sMaxParticles = 255 * 5;
 const std::uint32_t sMaxScraps = 20 * 5;
-// Every float of a state lies well within this (the field is at most 16384
-// pixels a side); every counter within the other.
-const float sMaxFloat = 1.0e7f;
+// Every float of a state lies well within these (the field is at most 16384
+// pixels a side, enemies wait on an ellipse 1.5 times its size, nothing moves
+// faster than a shot), every counter within the last: bounded so, nothing the
+// game computes from them in an hour of frames leaves the ranges it converts.
+const float sMaxPosition = 1.0e5f;
+const float sMaxAngle = 1.0e4f;
+const float sMaxSpeed = 1.0e3f;
+const float sMaxFloat = 1.0e4f;
 const std::int32_t sMaxInt = 100000000;
 
 class CStateWriter : public CByteWriter
@@ -67,10 +72,11 @@ public:
         : CByteReader(bytes), mShapes(shapes.begin(), shapes.end())
     {
     }
-    float Float()
+    // A float within limit either side of 0 (a NaN is not).
+    float Float(float limit = sMaxFloat)
     {
         const float f = F32();
-        if (!(std::fabs(f) <= sMaxFloat))
+        if (!(std::fabs(f) <= limit))
             mOk = false;
         return f;
     }
@@ -81,10 +87,10 @@ public:
             mOk = false;
         return v;
     }
-    CVector2<float> Vec()
+    CVector2<float> Vec(float limit)
     {
-        const float x = Float();
-        return CVector2<float>(x, Float());
+        const float x = Float(limit);
+        return CVector2<float>(x, Float(limit));
     }
     // A count of at most max.
     std::uint32_t Count(std::uint32_t max)
@@ -110,12 +116,16 @@ public:
         if (needsShape && unit->mShape == nullptr)
             mOk = false;
         SShapeParams& p = unit->mParams;
-        for (float* f : {&p.mX, &p.mY, &p.mCenterX, &p.mCenterY, &p.mRotation, &p.mSin, &p.mCos, &p.mScale})
-            *f = Float();
+        for (float* f : {&p.mX, &p.mY, &p.mCenterX, &p.mCenterY})
+            *f = Float(sMaxPosition);
+        p.mRotation = Float(sMaxAngle);
+        p.mSin = Float(1.0f);
+        p.mCos = Float(1.0f);
+        p.mScale = Float(sMaxSpeed);
         unit->mStatus = Int(EUNITSTATUS_NONE, EUNITSTATUS_PLAYER_ACTIVE);
         unit->mSavedStatus = Int(EUNITSTATUS_NONE, EUNITSTATUS_PLAYER_ACTIVE);
-        unit->mVelocity = Vec();
-        unit->mSpeed = Float();
+        unit->mVelocity = Vec(sMaxSpeed);
+        unit->mSpeed = Float(sMaxSpeed);
     }
     std::vector<CVectorShape*> mShapes;
 };
@@ -261,7 +271,7 @@ bool CSdlQuorix::RestoreState(const std::string& bytes, std::string* why)
 {
     // Shapes first: units name theirs by their place in the shape file.
     const std::uint32_t flags = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
-    if ((flags & 1) != 0 && !mShapesLoaded)
+    if ((flags & 1) != 0)
         LoadShapes();
     for (TUnitList* list : {&mEnemies, &mBaits, &mShots, &mEnemyShots, &mExplosions})
         ClearList(*list);
@@ -285,8 +295,8 @@ bool CSdlQuorix::RestoreState(const std::string& bytes, std::string* why)
     mGameOverCount = in.Int();
     mLevelDelay = in.Int();
     mGamePlayers = in.Int(0, 2);
-    mLevelZoom = in.Float();
-    mContext.mEnemySpeed = in.Float();
+    mLevelZoom = in.Float(sMaxSpeed);
+    mContext.mEnemySpeed = in.Float(sMaxSpeed);
     mContext.mPlayerCount = static_cast<int>(in.U8());
     if (mContext.mPlayerCount > 2)
         in.mOk = false;
@@ -315,7 +325,7 @@ bool CSdlQuorix::RestoreState(const std::string& bytes, std::string* why)
         player.mTurnRight = (keys & 2) != 0;
         player.mThrust = (keys & 4) != 0;
         player.mReverse = (keys & 8) != 0;
-        player.mTurnSpeed = in.Float();
+        player.mTurnSpeed = in.Float(sMaxSpeed);
     }
     // Before the shapes are read no unit exists.
     const std::uint32_t limit = mShapesLoaded ? 1 : 0;
@@ -332,16 +342,16 @@ bool CSdlQuorix::RestoreState(const std::string& bytes, std::string* why)
         CEnemyUnit* enemy = new CEnemyUnit(static_cast<EEnemyType>(type));
         mEnemies.push_back(enemy);
         in.Unit(enemy, true);
-        enemy->mTargetPos = in.Vec();
+        enemy->mTargetPos = in.Vec(sMaxPosition);
         baitOf.push_back(in.Var());
         enemy->mSpeedMode = in.Int(0, 2);
         enemy->mStateCount = in.Int();
         enemy->mFrameCount = in.Int();
         enemy->mFramePeriod = in.Int();
         enemy->mPlayerTarget = in.Int(-1, 1);
-        enemy->mTurnFactor = in.Float();
-        enemy->mSpeedFactor = in.Float();
-        enemy->mSavedTurnFactor = in.Float();
+        enemy->mTurnFactor = in.Float(sMaxSpeed);
+        enemy->mSpeedFactor = in.Float(sMaxSpeed);
+        enemy->mSavedTurnFactor = in.Float(sMaxSpeed);
     }
     const std::uint32_t baits = in.Count(sMaxBaits * limit);
     for (std::uint32_t i = 0; i < baits && in.mOk; ++i)
@@ -349,8 +359,8 @@ bool CSdlQuorix::RestoreState(const std::string& bytes, std::string* why)
         CBaitUnit* bait = new CBaitUnit();
         mBaits.push_back(bait);
         in.Unit(bait, true);
-        bait->mPhase = in.Float();
-        bait->mPhaseStep = in.Float();
+        bait->mPhase = in.Float(sMaxAngle);
+        bait->mPhaseStep = in.Float(sMaxAngle);
     }
     for (TUnitList* list : {&mShots, &mEnemyShots})
     {
@@ -371,15 +381,15 @@ bool CSdlQuorix::RestoreState(const std::string& bytes, std::string* why)
         CExplosion* explosion = new CExplosion();
         mExplosions.push_back(explosion);
         in.Unit(explosion, false);
-        explosion->mAngle = in.Float();
+        explosion->mAngle = in.Float(sMaxAngle);
         const std::uint32_t rays = in.Count(sMaxRays);
         explosion->mRays = new CVector2<float>[rays];
         explosion->mRayCount = static_cast<int>(rays);
         for (std::uint32_t r = 0; r < rays; ++r)
-            explosion->mRays[r] = in.Vec();
+            explosion->mRays[r] = in.Vec(sMaxPosition);
         const std::uint32_t points = in.Count(sMaxRays);
         for (std::uint32_t p = 0; p < points && in.mOk; ++p)
-            explosion->mPoints.push_back(in.Vec());
+            explosion->mPoints.push_back(in.Vec(sMaxPosition));
     }
     const std::uint32_t clouds = in.Count(sMaxClouds * limit);
     for (std::uint32_t i = 0; i < clouds && in.mOk; ++i)
@@ -399,8 +409,8 @@ bool CSdlQuorix::RestoreState(const std::string& bytes, std::string* why)
         for (std::uint32_t p = 0; p < particles; ++p)
         {
             CDebris& d = cloud->mDebris[p];
-            d.mPos = in.Vec();
-            d.mVel = in.Vec();
+            d.mPos = in.Vec(sMaxPosition);
+            d.mVel = in.Vec(sMaxSpeed);
             d.mLife = in.Int(1, 255);
         }
         const std::uint32_t scraps = in.Count(sMaxScraps);
@@ -414,12 +424,12 @@ bool CSdlQuorix::RestoreState(const std::string& bytes, std::string* why)
         {
             CScrap& t = cloud->mScrap[s];
             for (CVector2<float>& corner : t.mCorner)
-                corner = in.Vec();
-            t.mPos = in.Vec();
-            t.mVel = in.Vec();
+                corner = in.Vec(sMaxSpeed);
+            t.mPos = in.Vec(sMaxPosition);
+            t.mVel = in.Vec(sMaxSpeed);
             t.mLife = in.Int(1, 255);
-            t.mAngle = in.Float();
-            t.mSpin = in.Float();
+            t.mAngle = in.Float(sMaxPosition);
+            t.mSpin = in.Float(sMaxSpeed);
             t.mColor = cloud->mColor;
         }
     }

@@ -47,7 +47,9 @@ void CSdlQuorix::LoadShapes()
 {
     try
     {
-        ReadShapes("files/shapes.vsh");
+        // Read once: a restored state may say the first frame is still to come.
+        if (mShapes.empty())
+            ReadShapes("files/shapes.vsh");
         mPlayers[0].mShape = FindShape("player1");
         mPlayers[1].mShape = FindShape("player2");
         mPlayers[0].mPlayerIndex = 0;

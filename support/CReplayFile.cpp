@@ -17,6 +17,13 @@ static const int sMaxKey = 65535;
 static const int sMaxButton = 255;
 // More keys than a keyboard reports at once, more buttons than a mouse has.
 static const std::size_t sMaxHeldKeys = 64;
+// SDL gives mouse motion as 16-bit numbers.
+static const std::int32_t sMaxMotion = 32767;
+// The display options the game plays within: a scale or line width of at most
+// 100 either way, a mouse divisor (100 / -mousespeed) of at least 1/1000 either
+// way or infinite; beyond them the game's sums leave the float range.
+static const float sMaxScale = 100.0f;
+static const float sMinMouseDivisor = 0.001f;
 static const std::size_t sMaxHeldButtons = 16;
 static const std::uint32_t sDownFlag = 8;
 // Gaps from 0 to 14 frames fit in an input's first byte; 15 says a number follows.
@@ -81,7 +88,7 @@ bool SInputState::Allows(int kind, std::int32_t a, std::int32_t b) const
         return down ? !held && !sDownThisFrame(mDownThisFrame, sDownId(kind, bit)) : held;
     }
     case EREPLAYEVENT_MOUSEREL:
-        return true;
+        return a >= -sMaxMotion - 1 && a <= sMaxMotion && b >= -sMaxMotion - 1 && b <= sMaxMotion;
     case EREPLAYEVENT_PADRELEASE:
         return AnyPadHeld();
     case EREPLAYEVENT_PADCOUNT:
@@ -207,6 +214,12 @@ static bool sInflate(const unsigned char* packed, std::size_t packedSize, std::u
     return whole;
 }
 
+static bool sPlayableOptions(float scale, float lineWidth, float mouseDivisor)
+{
+    return std::fabs(scale) <= sMaxScale && std::fabs(lineWidth) <= sMaxScale &&
+           std::fabs(mouseDivisor) >= sMinMouseDivisor;
+}
+
 static bool sPrintable(const std::string& text)
 {
     for (char c : text)
@@ -272,6 +285,8 @@ bool SReplay::Keepable(std::string* why) const
         *why = "the game's inputs are too many";
     else if (mLiveToken.size() > sMaxLiveToken || !sPrintable(mLiveToken))
         *why = "bad live token";
+    else if (!sPlayableOptions(mScale, mLineWidth, mMouseSpeed))
+        *why = "its display options are out of range";
     else if (mHeldKeys.size() > sMaxHeldKeys || mHeldButtons.size() > sMaxHeldButtons)
         *why = "too many keys held at its start";
     else
@@ -486,7 +501,7 @@ bool SReplay::Decode(const std::string& bytes, SReplay* replay, std::string* why
     if (r.mWidth < 1 || r.mWidth > sMaxSide || r.mHeight < 1 || r.mHeight > sMaxSide)
         return sFail(why, "the replay is damaged: bad playfield size");
     // The mouse divisor may be anything the option allows, infinity too (-mousespeed 0).
-    if (!std::isfinite(r.mScale) || !std::isfinite(r.mLineWidth) || std::isnan(r.mMouseSpeed))
+    if (!sPlayableOptions(r.mScale, r.mLineWidth, r.mMouseSpeed))
         return sFail(why, "the replay is damaged: bad display options");
     if (r.mPadCount > 2 || r.mPlayers < 1 || r.mPlayers > 2 || r.mGame < 1 || r.mEnd >= EREPLAYEND_COUNT)
         return sFail(why, "the replay is damaged: bad game record");

@@ -53,11 +53,11 @@ SReplay sSampleReplay()
     r.mHeldPads = 1u << EPADKEY_THRUST;
     r.mStart = std::string("\x01\x02state\0bytes", 13);
     r.mEvents = {{0, EREPLAYEVENT_KEY, SDLK_1, 1},        {0, EREPLAYEVENT_KEY, SDLK_1, 0},
-                 {7, EREPLAYEVENT_MOUSEREL, -300, 70000}, {7, EREPLAYEVENT_MOUSEBUTTON, 3, 0},
+                 {7, EREPLAYEVENT_MOUSEREL, -300, 7000}, {7, EREPLAYEVENT_MOUSEBUTTON, 3, 0},
                  {7, EREPLAYEVENT_MOUSEBUTTON, 1, 1},      {200, EREPLAYEVENT_PADKEY, 1, 5 * 2 + 1},
                  {200, EREPLAYEVENT_PADRELEASE, 0, 0},    {201, EREPLAYEVENT_PADCOUNT, 1, 0},
-                 {260, EREPLAYEVENT_MOUSEREL, std::numeric_limits<std::int32_t>::min(), 70000},
-                 {260, EREPLAYEVENT_MOUSEREL, std::numeric_limits<std::int32_t>::max(), -1},
+                 {260, EREPLAYEVENT_MOUSEREL, -32768, 32767},
+                 {260, EREPLAYEVENT_MOUSEREL, 32767, -1},
                  {260, EREPLAYEVENT_KEY, 65535, 0}};
     r.mChecksums = {1, 2, 3, 4, 0xFFFFFFFFu};
     return r;
@@ -171,6 +171,13 @@ TEST(ReplayFile, RefusesValuesOutOfRangeBehindAGoodChecksum)
         {"huge height", [](SReplay& r) { r.mHeight = 20000; }, "the replay is damaged: bad playfield size"},
         {"scale not a number", [](SReplay& r) { r.mScale = std::nanf(""); },
          "the replay is damaged: bad display options"},
+        {"scale past 100", [](SReplay& r) { r.mScale = 100.5f; }, "the replay is damaged: bad display options"},
+        {"line width infinite", [](SReplay& r) { r.mLineWidth = std::numeric_limits<float>::infinity(); },
+         "the replay is damaged: bad display options"},
+        {"mouse divisor below 1/1000", [](SReplay& r) { r.mMouseSpeed = -0.0005f; },
+         "the replay is damaged: bad display options"},
+        {"mouse divisor not a number", [](SReplay& r) { r.mMouseSpeed = std::nanf(""); },
+         "the replay is damaged: bad display options"},
         {"three players", [](SReplay& r) { r.mPlayers = 3; }, "the replay is damaged: bad game record"},
         {"game 0", [](SReplay& r) { r.mGame = 0; }, "the replay is damaged: bad game record"},
         {"a game past the frame cap", [](SReplay& r) {
@@ -256,6 +263,10 @@ TEST(ReplayFile, RefusesInputsNoPlayerCanGive)
         {"the pads counted as they stand", {{201, EREPLAYEVENT_PADCOUNT, 1, 0}}, inFrame201.c_str()},
         {"three pads counted", {{202, EREPLAYEVENT_PADCOUNT, 3, 0}}, "the replay is damaged: an input no player can give, in frame 202"},
         {"64 inputs in one frame", sMotions(100, 64), nullptr},
+        {"mouse motion past 16 bits", {{9, EREPLAYEVENT_MOUSEREL, 32768, 0}},
+         "the replay is damaged: an input no player can give, in frame 9"},
+        {"mouse motion below 16 bits", {{9, EREPLAYEVENT_MOUSEREL, 0, -32769}},
+         "the replay is damaged: an input no player can give, in frame 9"},
         {"65 inputs in one frame", sMotions(100, 65), "the replay is damaged: more than 64 inputs in frame 100"},
     };
     for (const SCase& c : cases)
@@ -388,6 +399,16 @@ TEST(ReplayFile, RefusesInputsThatDoNotInflateAsStatedAndZipBombs)
     const SCase cases[] = {
         {"bomb, its size said", sWithInputs(bombSize / 3, bombSize, bomb),
          "the replay is damaged: its start and inputs would take more than their caps"},
+        {"33.5 M presses of Delete, said honestly", sWithInputs(33554432u, 67108864u, packed),
+         "the replay is damaged: its start and inputs would take more than their caps"},
+        {"a million presses of Delete in frame 0",
+         sWithInputs(1u << 20, 2u << 20, sDeflated([] {
+             std::string presses;
+             for (int i = 0; i < (1 << 19); ++i)
+                 presses += std::string("\x08\x7F\x00\x7F", 4);
+             return presses;
+         }())),
+         "the replay is damaged: an input no player can give, in frame 0"},
         {"bomb, a small size said", sWithInputs(12, 36, bomb),
          "the replay is damaged: its inputs do not inflate to their stated size"},
         {"fewer bytes than said", sWithInputs(12, 37, packed),
@@ -745,7 +766,9 @@ TEST_F(CReplayTest, EveryEndingVerifies)
             found = true;
             EXPECT_NE(out.find(std::string(" ") + c.mVerdictEnd + "\n"), std::string::npos) << c.mWhat << ": " << out;
             if (c.mClose)
+            {
                 EXPECT_EQ(replay.mEndFrame, 299u - 5u) << "the frames run since 1 was let go before frame 5";
+            }
         }
         EXPECT_TRUE(found) << c.mWhat;
     }
@@ -876,6 +899,38 @@ TEST_F(CReplayTest, TheFolderKeepsTheOlderOfEqualScores)
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         found.insert(entry.path().filename().string());
     EXPECT_EQ(found, expected);
+}
+
+} // namespace
+
+namespace
+{
+
+// Pads the page opens or loses during a game are recorded as the game saw them:
+// the count goes into the replay, and playing it back sets it as it was.
+TEST_F(CReplayTest, PadsOpenedDuringAGameAreRecorded)
+{
+    std::vector<SInput> inputs = {Key(3, SDLK_1, true), Key(5, SDLK_1, false),
+                                  {100, [](CSdlQuorix& g) { g.OpenPads("the page lost its pads"); }},
+                                  Key(200, SDLK_ESCAPE, true)};
+    ::testing::internal::CaptureStdout();
+    const auto game = Record(inputs, 210, 2);
+    ::testing::internal::GetCapturedStdout();
+    const std::vector<std::filesystem::path> files = Replays();
+    ASSERT_EQ(files.size(), 1u);
+    const SReplay replay = Read(files[0]);
+    EXPECT_EQ(replay.mPadCount, 2);
+    const auto counted = std::find_if(replay.mEvents.begin(), replay.mEvents.end(),
+                                      [](const SReplayEvent& e) { return e.mKind == EREPLAYEVENT_PADCOUNT; });
+    ASSERT_NE(counted, replay.mEvents.end());
+    EXPECT_EQ(counted->mA, 0);
+    EXPECT_EQ(counted->mFrame, 100u - 5u);
+    CSdlQuorix player;
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(player.LoadReplay(files[0].string().c_str()));
+    EXPECT_EQ(player.Verify(), 0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(player.mPadCount, 0) << "the playback saw the pads go";
 }
 
 } // namespace
