@@ -40,9 +40,10 @@ web_games=(1:leave 2:bait)
 stage=$(mktemp -d "${TMPDIR:-/tmp}/quorix-corpus.XXXXXX")
 pids=()
 # shellcheck disable=SC2317 # the EXIT trap calls it
+keep_stage=0
 cleanup() {
   [ ${#pids[@]} -eq 0 ] || house_stop "${pids[@]}"
-  rm -rf "$stage"
+  [ "$keep_stage" = 1 ] || rm -rf "$stage"
 }
 trap cleanup EXIT
 house_signals
@@ -84,9 +85,14 @@ pids=()
 cp "$trixie/root/quorix/recorded/"* "$stage/recorded/" 2>/dev/null || true
 for platform in debian12 wine web-record debian13; do
   echo "--- $platform"
-  grep -E '^record: ' "$stage/$platform.log" || tail -n 20 "$stage/$platform.log"
+  grep -E '^record: ' "$stage/$platform.log"
+  grep -q -E '^Traceback|Error' "$stage/$platform.log" && tail -n 20 "$stage/$platform.log"
 done
-[ "$status" = 0 ] || { echo "a recording failed: the corpus is left as it was"; exit 1; }
+if [ "$status" != 0 ]; then
+  keep_stage=1
+  echo "a recording failed: the corpus is left as it was; what was recorded is in $stage/recorded"
+  exit 1
+fi
 
 echo "=== the corpus in $out"
 mkdir -p "$out"

@@ -623,8 +623,9 @@ def record_one(out, platform, program, where, players, ending, seed):
                         % (stem, where, kept_players, frames, frames // 3000, frames // 50 % 60, used, text))
             log("kept %s.qrp (%d bytes, recorded as %s): %s" % (stem, len(data), name, line.split("\n")[0]))
         return None
-    except RecordFailed as failure:
-        return str(failure)
+    except Exception as failure:  # pylint: disable=broad-except
+        # The browser's own failures (devtools.TestFailure) and the rest: the game is played again.
+        return "%s: %s" % (type(failure).__name__, failure)
     finally:
         if game is not None:
             game.close()
