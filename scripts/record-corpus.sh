@@ -104,8 +104,11 @@ cp "$stage/recorded/"*.qrp "$stage/recorded/"*.verify "$out/"
 
 Real games recorded on each platform QUORIX ships for, by
 `scripts/record-corpus.sh` (which plays them with `tools/corpus/record_corpus.py`),
-each kept with the `-verify` line of the platform that recorded it
-(`NAME.verify`). The test command verifies every one of them with the Linux
+each kept with the `-verify` lines of the platform that recorded it
+(`NAME.verify`). One-player games are played 75 s before their ending,
+two-player games 95 s (the recorder's player keeps the bait for about a minute
+and a half); a game ended by 1 is followed by the next game, begun amid it,
+played 10 s and left (`*-amid-leave`). The test command verifies every one of them with the Linux
 build (`replays_corpus`), the Windows build under Wine (`windows_corpus`) and
 the page in headless Chromium (`web_replays_corpus`): a replay that parts, or a
 verdict that differs, fails. Pads: only the browser's games use one (the
