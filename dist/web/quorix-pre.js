@@ -40,6 +40,9 @@ Module.preRun = [].concat(Module.preRun || [], function () {
 // shapes' outlines: it draws into a GL context of its own on the hidden canvas.
 if (Module.quorixRequest && Module.quorixRequest.mode == 'verify') {
   Module.onRuntimeInitialized = function () {
+    // One pixel: what is drawn there is never shown, and a bigger canvas only costs time.
+    Module.canvas.width = 1;
+    Module.canvas.height = 1;
     Browser.createContext(Module.canvas, true, true, { antialias: false, preserveDrawingBuffer: false });
   };
 }

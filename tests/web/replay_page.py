@@ -5,9 +5,10 @@ SITE: the web build's site folder; CORPUS: tests/replays (README.md there);
 QUORIX: the native program, whose -verify the page must agree with.
 Cases:
   corpus  index.html?verify=ADDRESS gives every corpus replay the verdict kept
-          beside it (status 0); for damaged and foreign files, a missing one and
-          addresses that name none, the page's verdict and exit status are
-          native -verify's (the file named as each names it)
+          beside it (status 0); for damaged and foreign files and a missing one
+          the page's verdict and exit status are native -verify's (the file
+          named as each names it); addresses that name no replay are refused
+          with status 2, the reason and its verdict line
   kept    a game played in the page is kept: the list beside the canvas (not
           over it) shows it; its verify gives the game's score and ok; its
           download is the kept file byte for byte; its watch plays it to its end
@@ -57,10 +58,24 @@ def native_verdict(quorix, path):
     return done.returncode, done.stdout.decode().splitlines()
 
 
+def await_verdict(browser, seconds):
+    """window.quorixVerdict once the page has it, or None after seconds. The
+    verdict is one task of the page's: a long game holds its other answers, so
+    each question may wait as long as the whole."""
+    deadline = time.monotonic() + seconds
+    while True:
+        answer = browser.call("Runtime.evaluate", timeout=seconds, expression="window.quorixVerdict || null",
+                              returnByValue=True)
+        verdict = answer.get("result", {}).get("value")
+        if verdict or time.monotonic() > deadline:
+            return verdict
+        browser.pump(0.2)
+
+
 def page_verdict(browser, url):
     """The page's (status, lines) for url (index.html?verify=...)."""
     browser.open(url)
-    verdict = browser.wait_for("window.quorixVerdict", VERDICT_SECONDS)
+    verdict = await_verdict(browser, VERDICT_SECONDS)
     if not verdict:
         failure = browser.evaluate("document.body.className === 'failed' &&"
                                    " document.getElementById('message').textContent")
@@ -132,8 +147,8 @@ def case_corpus(browser, url, corpus, quorix, scratch):
                        ("?verify=kept:../x.qrp", "the address names no replay file")):
         status, lines = page_verdict(browser, url + "index.html" + query)
         log("%s: status %d, %s" % (query, status, lines))
-        if status != 2 or len(lines) != 1 or why not in lines[0]:
-            failures.append("%s: status %d, %s; expected status 2 and %r" % (query, status, lines, why))
+        if status != 2 or len(lines) != 2 or why not in lines[0] or not lines[1].startswith("verdict refused " + why):
+            failures.append("%s: status %d, %s; expected status 2, %r and its verdict line" % (query, status, lines, why))
     if failures:
         raise TestFailure("\n  ".join(["verdicts differ:"] + failures))
 

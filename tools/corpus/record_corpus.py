@@ -508,7 +508,11 @@ class WebGame:
         with open(os.path.join(self.served, "recorded-" + name), "wb") as f:
             f.write(data)
         self.browser.open(self.server.url + "index.html?verify=recorded-" + name)
-        verdict = self.browser.wait_for("window.quorixVerdict", 300)
+        # One long task of the page's: its answer may wait as long as the verdict.
+        verdict = self.browser.call("Runtime.evaluate", timeout=300, returnByValue=True,
+                                    expression="new Promise(r => { const t = setInterval(() => {"
+                                               " if (window.quorixVerdict) { clearInterval(t); r(window.quorixVerdict); }"
+                                               " }, 100); })", awaitPromise=True).get("result", {}).get("value")
         if not verdict:
             raise RecordFailed("the page gave no verdict for %s" % name)
         return verdict["status"], "\n".join(verdict["lines"])
