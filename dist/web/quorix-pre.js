@@ -1,18 +1,51 @@
 // The page's side of the game's browser seams, run before the program starts:
-// the player's folder in the browser's storage, the pass hooks the loop calls
-// (app/web/ProgramStart.cpp), and what the page shows when the game cannot start.
+// the player's folder in the browser's storage, the replay the page was asked
+// to verify or watch, the pass hooks the loop calls (app/web/ProgramStart.cpp),
+// and what the page shows when the game cannot start or has given its verdict.
 
 // The player's folder: the browser's storage (IndexedDB) mounted at /player and
-// read before main() runs.
+// read before main() runs. Verifying a replay fetched from an address needs none
+// of it (and never writes it): a folder in memory stands in.
 Module.preRun = [].concat(Module.preRun || [], function () {
+  var request = Module.quorixRequest;
   FS.mkdir('/player');
-  FS.mount(IDBFS, {}, '/player');
-  Module.addRunDependency('player-folder');
-  FS.syncfs(true, function (error) {
-    if (error) Module.printErr('quorix: the browser\'s storage cannot be read: ' + error);
-    Module.removeRunDependency('player-folder');
-  });
+  if (!request || request.mode != 'verify' || request.kept) {
+    FS.mount(IDBFS, {}, '/player');
+    Module.addRunDependency('player-folder');
+    FS.syncfs(true, function (error) {
+      if (error) Module.printErr('quorix: the browser\'s storage cannot be read: ' + error);
+      Module.removeRunDependency('player-folder');
+      if (Module.quorixFilesShown) Module.quorixFilesShown();
+    });
+  }
+  // A replay from an address is fetched into /fetched before main() runs; one
+  // that cannot be had is left missing, and the game says so as for any file.
+  if (request && !request.kept) {
+    FS.mkdir('/fetched');
+    Module.addRunDependency('replay');
+    fetch(request.address, { cache: 'no-store' }).then(function (answer) {
+      if (!answer.ok) throw new Error('HTTP ' + answer.status);
+      return answer.arrayBuffer();
+    }).then(function (bytes) {
+      FS.writeFile(request.file, new Uint8Array(bytes));
+    }).catch(function (error) {
+      console.log('quorix: ' + request.address + ' cannot be fetched: ' + error.message);
+    }).then(function () {
+      Module.removeRunDependency('replay');
+    });
+  }
 });
+
+// Verifying shows nothing, but the game draws every frame to compute its
+// shapes' outlines: it draws into a GL context of its own on the hidden canvas.
+if (Module.quorixRequest && Module.quorixRequest.mode == 'verify') {
+  Module.onRuntimeInitialized = function () {
+    // One pixel: what is drawn there is never shown, and a bigger canvas only costs time.
+    Module.canvas.width = 1;
+    Module.canvas.height = 1;
+    Browser.createContext(Module.canvas, true, true, { antialias: false, preserveDrawingBuffer: false });
+  };
+}
 
 // Copies the player's folder into the browser's storage. IDBFS writes all
 // changes in one IndexedDB transaction: a closed tab leaves the old files or the
@@ -30,6 +63,7 @@ Module.preRun = [].concat(Module.preRun || [], function () {
       running = false;
       if (error) Module.printErr('quorix: the browser\'s storage cannot be written: ' + error);
       else if (Module.quorixFilesKept) Module.quorixFilesKept();
+      if (Module.quorixFilesShown) Module.quorixFilesShown();
       if (again) {
         again = false;
         Module.quorixKeepFiles();
@@ -59,6 +93,10 @@ Module.preRun = [].concat(Module.preRun || [], function () {
     filesKept: function () { return keptWrites; },
     // What the game printed, line by line.
     lines: [],
+    // What the game printed on its standard output alone.
+    printed: [],
+    // main()'s exit status once it ended (a verdict, a watched replay's end, a failed start).
+    exitStatus: null,
   };
   window.quorix = api;
   Module.quorixFilesKept = function () { keptWrites++; };
@@ -105,6 +143,7 @@ Module.preRun = [].concat(Module.preRun || [], function () {
 
   function print(text) {
     api.lines.push(text);
+    api.printed.push(text);
     console.log(text);
   }
   Module.print = print;
@@ -112,9 +151,20 @@ Module.preRun = [].concat(Module.preRun || [], function () {
     api.lines.push(text);
     console.warn(text);
   };
-  // A failed start: the page shows what the game printed.
+  // The end of main(): a verdict when the page verifies a replay (0 it
+  // verifies, 1 it parted, 2 it was refused), the end of a watched replay (the
+  // loop stops on its last picture), else a failed start, whose lines the page
+  // shows.
   Module.quit = function (status, toThrow) {
-    if (status !== 0 && Module.quorixFailed) Module.quorixFailed(api.lines.join('\n'));
+    var request = Module.quorixRequest;
+    api.exitStatus = status;
+    if (request && request.mode == 'verify') {
+      if (Module.quorixVerdict) Module.quorixVerdict(status, api.printed.slice());
+    } else if (request && status === 0) {
+      if (typeof Browser != 'undefined' && Browser.mainLoop) Browser.mainLoop.pause();
+    } else if (status !== 0 && Module.quorixFailed) {
+      Module.quorixFailed(api.lines.join('\n'));
+    }
     throw toThrow;
   };
   Module.onAbort = function (what) {

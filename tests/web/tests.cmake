@@ -26,6 +26,19 @@ foreach(case_and_bound title:120 play:150 highscore:1060 pad:150 audio:120)
   set_tests_properties(web_${case} PROPERTIES TIMEOUT ${bound} LABELS web)
 endforeach()
 
+# The page's replays (tests/web/replay_page.py): every corpus replay verifies in
+# the page with its kept verdict, damaged ones as native -verify says; a game
+# played in the page is listed, verified, downloaded and watched.
+foreach(case_and_bound corpus:960 kept:660)
+  string(REPLACE ":" ";" pair ${case_and_bound})
+  list(GET pair 0 case)
+  list(GET pair 1 bound)
+  add_test(NAME web_replays_${case}
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/replay_page.py ${QUORIX_WEB_SITE}
+            ${PROJECT_SOURCE_DIR}/tests/replays $<TARGET_FILE:quorix> ${case})
+  set_tests_properties(web_replays_${case} PROPERTIES TIMEOUT ${bound} LABELS web)
+endforeach()
+
 # The exact maths in WebAssembly on node, against MPFR's digests (needs exactcheck).
 if(TARGET exactcheck)
   add_test(NAME web_exact_maths

@@ -1,0 +1,670 @@
+#!/usr/bin/python3
+"""Plays real games of QUORIX as a player would and keeps their replays for the
+corpus (tests/replays/): the program started as a player starts it, played with
+keys, the mouse and (in the browser) a pad (two-player games for 95 s or more,
+one-player games for 75 s or more: see PLAY_SECONDS), ended one of
+the four ways a game ends. Not part of the test command (scripts/record-corpus.sh
+runs it on every platform).
+  record_corpus.py OUT PLATFORM PROGRAM GAME...
+OUT       the folder the replays go to: NAME.qrp, NAME.verify (the recording
+          platform's own -verify line) and NAME.line (the README's line)
+PLATFORM  debian12 or debian13 (PROGRAM: the quorix binary, run in Xvfb with its
+          files/ from the source tree), wine (PROGRAM: the Windows release zip,
+          unpacked and run under Wine in Xvfb) or web (PROGRAM: the site folder,
+          opened in headless Chromium)
+GAME      PLAYERS:ENDING, ENDING one of bait (the last bait carried off),
+          leave (Escape, or the pad's back in the browser), next (1 starts the
+          next game), close (the window closed)
+The inputs come from a generator with a fixed seed per game; the game's own
+timing makes every run another game all the same."""
+
+import base64
+import ctypes
+import os
+import random
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.abspath(os.path.join(HERE, "..", ".."))
+# NOTE: this player keeps the bait for about a minute and a half, not two (five
+# one-player games here ended by the enemies after 89 to 106 s, two two-player
+# games after 99 and 117 s): one-player games are played 75 s before their
+# ending, two-player games 95 s.
+PLAY_SECONDS = {1: 75, 2: 95}
+if "QUORIX_RECORD_SECONDS" in os.environ:
+    # A trial: every game that long, of any length.
+    PLAY_SECONDS = {1: int(os.environ["QUORIX_RECORD_SECONDS"]), 2: int(os.environ["QUORIX_RECORD_SECONDS"])}
+MIN_FRAMES = {players: 50 * seconds - 250 if seconds >= 60 else 0 for players, seconds in PLAY_SECONDS.items()}
+# A game left alone ends within five minutes of the game's time.
+END_SECONDS = 420
+ENDINGS = ("bait", "leave", "next", "close")
+# How -verify's verdict line names each ending.
+VERDICT_END = {"bait": "over", "leave": "left", "next": "restart", "close": "closed", "amid-leave": "left"}
+ENDING_TEXT = {"bait": "the last bait carried off", "leave": "Escape", "next": "%s started the next game",
+               "close": "the window closed"}
+
+
+class RecordFailed(Exception):
+    """A recording could not be made; the message says why."""
+
+
+def log(text):
+    print("record: " + text, flush=True)
+
+
+def _exit_on_signal(signum, _frame):
+    raise SystemExit(128 + signum)
+
+
+# --- an X display and a window's input ---
+
+class Display:
+    """An Xvfb of its own, stopped by close(), that never resets (a reset when
+    its last client, the readiness probe, goes made the game's own connection
+    fail now and then). Its number is drawn from a high
+    range, not the lowest free one (-displayfd): servers in other roots and
+    namespaces of this machine share the abstract sockets and may not see each
+    other's lock files; a number in use makes the new server end at once."""
+
+    def __init__(self):
+        self.log = tempfile.TemporaryFile()
+        for _ in range(20):
+            number = random.SystemRandom().randint(300, 899)
+            self.name = ":%d" % number
+            self.process = subprocess.Popen(
+                ["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+                stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
+            deadline = time.monotonic() + 30
+            while self.process.poll() is None and time.monotonic() < deadline:
+                if subprocess.run(["xdpyinfo"], env=dict(os.environ, DISPLAY=self.name), stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, timeout=10).returncode == 0:
+                    # Answering, and still ours a moment later (not another's server that answered first).
+                    time.sleep(0.5)
+                    if self.process.poll() is None:
+                        return
+                time.sleep(0.1)
+            self.close()
+        raise RecordFailed("no X server of its own in 20 tries")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+class XInput:
+    """Keys, mouse and window closing for one window, through XTEST (xdotool)."""
+
+    def __init__(self, display, window):
+        self.env = dict(os.environ, DISPLAY=display)
+        self.window = window
+        self.held = set()
+
+    def tool(self, *words):
+        subprocess.run(["xdotool", *words], env=self.env, check=False, timeout=10,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def key_down(self, key):
+        self.tool("keydown", key)
+        self.held.add(key)
+
+    def key_up(self, key):
+        self.tool("keyup", key)
+        self.held.discard(key)
+
+    def key(self, key, hold=0.06):
+        self.key_down(key)
+        time.sleep(hold)
+        self.key_up(key)
+        time.sleep(0.04)
+
+    def move(self, dx, dy):
+        self.tool("mousemove_relative", "--", str(dx), str(dy))
+
+    def button(self, number, hold=0.05):
+        self.tool("mousedown", str(number))
+        time.sleep(hold)
+        self.tool("mouseup", str(number))
+
+    def centre(self):
+        self.tool("mousemove", "--window", self.window, "400", "300")
+
+    def let_go(self):
+        for key in list(self.held):
+            self.key_up(key)
+
+    def close_window(self):
+        """Asks the window to close as a window manager does (WM_DELETE_WINDOW)."""
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        connection = x11.XOpenDisplay(self.env["DISPLAY"].encode())
+        if not connection:
+            raise RecordFailed("cannot open the display to close the window")
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+        event = ClientMessage()
+        event.type = 33  # ClientMessage
+        event.window = int(self.window)
+        event.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+        event.format = 32
+        event.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        event.data[1] = 0  # CurrentTime
+        x11.XSendEvent(connection, int(self.window), 0, 0, ctypes.byref(event))
+        x11.XFlush(connection)
+        x11.XCloseDisplay(connection)
+
+
+class PageInput:
+    """Keys, mouse and a pad (the page's fake navigator.getGamepads) for the page's canvas."""
+
+    def __init__(self, browser):
+        self.browser = browser
+        self.held = set()
+        box = browser.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+                               " return [r.left, r.top, r.width, r.height]; })()")
+        self.x, self.y = box[0] + box[2] / 2, box[1] + box[3] / 2
+        self.box = box
+
+    def key_down(self, key):
+        if len(key) == 1 and key.isalpha():
+            # The second player's letters, which devtools.KEYS leaves out.
+            self.browser.call("Input.dispatchKeyEvent", type="keyDown", key=key, code="Key" + key.upper(),
+                              windowsVirtualKeyCode=ord(key.upper()), nativeVirtualKeyCode=ord(key.upper()),
+                              text=key)
+        else:
+            self.browser.key_down(key)
+        self.held.add(key)
+
+    def key_up(self, key):
+        if len(key) == 1 and key.isalpha():
+            self.browser.call("Input.dispatchKeyEvent", type="keyUp", key=key, code="Key" + key.upper(),
+                              windowsVirtualKeyCode=ord(key.upper()), nativeVirtualKeyCode=ord(key.upper()))
+        else:
+            self.browser.key_up(key)
+        self.held.discard(key)
+
+    def key(self, key, hold=0.06):
+        self.key_down(key)
+        self.browser.pump(hold)
+        self.key_up(key)
+        self.browser.pump(0.04)
+
+    def move(self, dx, dy):
+        left, top, width, height = self.box
+        self.x = min(max(self.x + dx, left + 2), left + width - 2)
+        self.y = min(max(self.y + dy, top + 2), top + height - 2)
+        self.browser.call("Input.dispatchMouseEvent", type="mouseMoved", x=self.x, y=self.y)
+
+    def button(self, number, hold=0.05):
+        name = {1: "left", 3: "right"}[number]
+        self.browser.call("Input.dispatchMouseEvent", type="mousePressed", x=self.x, y=self.y, button=name,
+                          clickCount=1)
+        self.browser.pump(hold)
+        self.browser.call("Input.dispatchMouseEvent", type="mouseReleased", x=self.x, y=self.y, button=name,
+                          clickCount=1)
+
+    def pad(self, button, hold=0.1):
+        self.browser.evaluate("window.__quorixPad.set(%d, true)" % button)
+        self.browser.pump(hold)
+        self.browser.evaluate("window.__quorixPad.set(%d, false)" % button)
+        self.browser.pump(0.05)
+
+    def let_go(self):
+        for key in list(self.held):
+            self.key_up(key)
+
+    def sleep(self, seconds):
+        self.browser.pump(seconds)
+
+
+# The browser's standard pad buttons the game reads.
+PAD_FIRE, PAD_THRUST, PAD_LEFT, PAD_RIGHT, PAD_BACK, PAD_START = 0, 1, 14, 15, 8, 9
+
+
+def play(inputs, seconds, players, rng, pad=False, pause=time.sleep, clock=time.monotonic):
+    """A stretch of play that keeps the bait a while: the first ship turns on
+    the spot (Left or Right held, now and then the mouse) and fires all round
+    as fast as presses go (Delete, the left button, the pad's fire), thrusts
+    rarely (Up, the right button, the pad); the second ship likewise by A, D, W
+    and Tab. Counts what it sent."""
+    sent = {"keys": 0, "mouse": 0, "pad": 0}
+    until = clock() + seconds
+    turns = [("Left", "a"), ("Right", "d")]
+    turn = 0
+    while clock() < until:
+        if rng.random() < 0.05:
+            turn = 1 - turn
+        inputs.key_down(turns[turn][0])
+        sent["keys"] += 1
+        if players == 2:
+            inputs.key_down(turns[1 - turn][1])
+            sent["keys"] += 1
+        for _ in range(rng.randint(6, 14)):
+            # Two shots at once: Delete with the left button (or the pad's fire).
+            inputs.key_down("Delete")
+            if pad and rng.random() < 0.3:
+                inputs.pad(PAD_FIRE, 0.04)
+                sent["pad"] += 1
+            else:
+                inputs.button(1, 0.04)
+                sent["mouse"] += 1
+            inputs.key_up("Delete")
+            sent["keys"] += 1
+            pause(0.03)
+            if rng.random() < 0.1:
+                inputs.move(rng.randint(-40, 40), rng.randint(-10, 10))
+                sent["mouse"] += 1
+            if players == 2:
+                inputs.key("Tab", 0.04)
+                sent["keys"] += 1
+        inputs.key_up(turns[turn][0])
+        if players == 2:
+            inputs.key_up(turns[1 - turn][1])
+        choice = rng.random()
+        if choice < 0.03:
+            inputs.key("Up", rng.uniform(0.05, 0.1))
+            sent["keys"] += 1
+        elif choice < 0.05:
+            inputs.button(3, rng.uniform(0.05, 0.1))
+            sent["mouse"] += 1
+        elif pad and choice < 0.1:
+            inputs.pad(rng.choice((PAD_THRUST, PAD_LEFT, PAD_RIGHT)), rng.uniform(0.05, 0.2))
+            sent["pad"] += 1
+        elif players == 2 and choice < 0.13:
+            inputs.key("w", rng.uniform(0.05, 0.1))
+            sent["keys"] += 1
+    inputs.let_go()
+    return sent
+
+
+# --- the platforms ---
+
+class NativeGame:
+    """The Linux binary in an 800x600 window of an Xvfb of its own, in a
+    scratch folder (its player's folder) with the source's files/."""
+
+    def __init__(self, program, scratch):
+        self.program, self.scratch = os.path.abspath(program), scratch
+        os.symlink(os.path.join(SOURCE, "files"), os.path.join(scratch, "files"))
+        self.replays = os.path.join(scratch, "replays")
+        self.display = Display()
+        self.process = None
+
+    def command(self):
+        return [self.program, "-w800x600"]
+
+    def environment(self):
+        return dict(os.environ, DISPLAY=self.display.name, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="x11")
+
+    def start(self):
+        # A program that could not reach a fresh server (seen once in a new root) gets a second server.
+        for _ in range(3):
+            window = self.launch()
+            if window:
+                break
+            log("no window on %s (%s); another X server" % (self.display.name, self.output()[-200:].strip()))
+            self.display.close()
+            self.display = Display()
+        if not window:
+            raise RecordFailed("no game window appeared: %s" % self.output()[-500:])
+        self.inputs = XInput(self.display.name, window)
+        self.inputs.tool("windowraise", window)
+        self.inputs.centre()
+        time.sleep(3)  # the title shows; the demonstration runs meanwhile, as a player looks at it
+        return self.inputs
+
+    def output(self):
+        self.out.flush()
+        return open(self.out.name, "rb").read().decode(errors="replace")
+
+    def launch(self):
+        """Starts the program; its window, or "" when it ended or showed none in 60 s."""
+        env = self.environment()
+        self.out = open(os.path.join(self.scratch, "out.txt"), "wb")
+        self.process = subprocess.Popen(self.command(), cwd=self.scratch, env=env, stdout=self.out,
+                                        stderr=subprocess.STDOUT, start_new_session=True)
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and self.process.poll() is None:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^QUORIX$"],
+                                   env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10)
+            window = found.stdout.decode().split("\n")[0].strip()
+            if window:
+                return window
+            time.sleep(0.2)
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+        return ""
+
+    def kept(self):
+        try:
+            return sorted(n for n in os.listdir(self.replays) if n.endswith(".qrp"))
+        except OSError:
+            return []
+
+    def read(self, name):
+        return open(os.path.join(self.replays, name), "rb").read()
+
+    def pause(self, seconds):
+        time.sleep(seconds)
+
+    def clock(self):
+        return time.monotonic()
+
+    def quit(self):
+        """Escape on the title ends the program."""
+        if self.process.poll() is None:
+            self.inputs.key("Escape")
+            try:
+                self.process.wait(30)
+            except subprocess.TimeoutExpired:
+                pass
+
+    def ended(self):
+        return self.process.poll() is not None
+
+    def verify(self, data, name):
+        path = os.path.join(self.scratch, "verify-" + name)
+        with open(path, "wb") as f:
+            f.write(data)
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        done = subprocess.run([self.program, "-verify", path], cwd=self.scratch, env=env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=300)
+        return done.returncode, done.stdout.decode().replace("\r", "").strip()
+
+    def close(self):
+        if self.process is not None and self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+        self.display.close()
+
+
+class WineGame(NativeGame):
+    """The Windows release under Wine in Xvfb: the zip unpacked, a fresh prefix."""
+
+    def __init__(self, zip_path, scratch):
+        self.scratch = scratch
+        unpacked = os.path.join(scratch, "unpacked")
+        os.makedirs(unpacked)
+        subprocess.run(["cmake", "-E", "tar", "xf", os.path.abspath(zip_path)], cwd=unpacked, check=True)
+        found = [os.path.join(d, "quorix.exe") for d, _, files in os.walk(unpacked) if "quorix.exe" in files]
+        if not found:
+            raise RecordFailed("no quorix.exe in %s" % zip_path)
+        self.program = found[0]
+        self.wine = os.environ.get("QUORIX_WINE", "/usr/lib/wine/wine64")
+        self.prefix = os.path.join(scratch, "prefix")
+        os.environ.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
+                          LC_ALL="C.UTF-8")
+        os.environ.pop("SDL_VIDEODRIVER", None)
+        self.display = Display()
+        subprocess.run([self.wine, "wineboot", "-i"], env=dict(os.environ, DISPLAY=self.display.name),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300, check=True)
+        users = os.path.join(self.prefix, "drive_c", "users")
+        user = [u for u in os.listdir(users) if u != "Public"][0]
+        self.replays = os.path.join(users, user, "AppData", "Roaming", "QUORIX", "replays")
+        self.process = None
+
+    def command(self):
+        return [self.wine, self.program, "-w800x600"]
+
+    def environment(self):
+        # Windows' SDL has a video driver of its own.
+        env = dict(os.environ, DISPLAY=self.display.name, SDL_AUDIODRIVER="dummy")
+        env.pop("SDL_VIDEODRIVER", None)
+        return env
+
+    def verify(self, data, name):
+        path = os.path.join(self.scratch, "verify-" + name)
+        with open(path, "wb") as f:
+            f.write(data)
+        done = subprocess.run([self.wine, self.program, "-verify", path], cwd=self.scratch,
+                              env=dict(os.environ, DISPLAY=self.display.name), stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=300)
+        return done.returncode, done.stdout.decode().replace("\r", "").strip()
+
+    def close(self):
+        NativeGame.close(self)
+        subprocess.run([os.path.join(os.path.dirname(self.wine), "wineserver"), "-k"], check=False,
+                       env=dict(os.environ), timeout=60)
+
+
+class WebGame:
+    """The site in headless Chromium (tests/web/devtools.py), with the fake pad."""
+
+    def __init__(self, site, scratch):
+        sys.path.insert(0, os.path.join(SOURCE, "tests", "web"))
+        import devtools
+        # The site served from a folder of links, beside the recordings the page verifies.
+        self.served = os.path.join(scratch, "site")
+        os.makedirs(self.served)
+        for entry in os.listdir(site):
+            os.symlink(os.path.join(os.path.abspath(site), entry), os.path.join(self.served, entry))
+        self.server = devtools.SiteServer(self.served)
+        self.browser = devtools.Browser(1200, 800)
+        self.browser.call("Emulation.setDeviceMetricsOverride", width=1200, height=800, deviceScaleFactor=1,
+                          mobile=False)
+        self.scratch = scratch
+
+    def start(self):
+        self.browser.open(self.server.url + "index.html?-w800x600")
+        if not self.browser.wait_for("window.quorix && window.quorix.passes() > 50", 60):
+            raise RecordFailed("the page's game did not run")
+        # The pad is there from the start, as one plugged in before the page opened.
+        self.browser.evaluate("window.__quorixPad.connect()")
+        self.browser.evaluate("window.__quorixPad.set(%d, true)" % PAD_FIRE)
+        self.browser.pump(0.3)
+        self.browser.evaluate("window.__quorixPad.set(%d, false)" % PAD_FIRE)
+        if not self.browser.wait_for("window.quorix.lines.some(l => l.startsWith('Gamepad 1 '))", 20):
+            raise RecordFailed("the page's game did not open the pad")
+        self.browser.click(600, 300)
+        self.inputs = PageInput(self.browser)
+        self.browser.pump(3)
+        return self.inputs
+
+    def kept(self):
+        return sorted(self.browser.evaluate(
+            "(() => { try { return FS.readdir('/player/replays').filter(n => n.endsWith('.qrp')); }"
+            " catch (e) { return []; } })()"))
+
+    def read(self, name):
+        return base64.b64decode(self.browser.evaluate(
+            "(() => { const b = FS.readFile('/player/replays/%s'); let s = '';"
+            " for (const c of b) s += String.fromCharCode(c); return btoa(s); })()" % name))
+
+    def pause(self, seconds):
+        self.browser.pump(seconds)
+
+    def clock(self):
+        """The game's own time: a loaded machine runs the page's passes slower than 50 a second."""
+        return self.browser.evaluate("window.quorix.passes()") / 50.0
+
+    def quit(self):
+        pass
+
+    def ended(self):
+        return False
+
+    def verify(self, data, name):
+        """The page's own verdict, from the page opened anew."""
+        with open(os.path.join(self.served, "recorded-" + name), "wb") as f:
+            f.write(data)
+        self.browser.open(self.server.url + "index.html?verify=recorded-" + name)
+        # One long task of the page's: its answer may wait as long as the verdict.
+        verdict = self.browser.call("Runtime.evaluate", timeout=300, returnByValue=True,
+                                    expression="new Promise(r => { const t = setInterval(() => {"
+                                               " if (window.quorixVerdict) { clearInterval(t); r(window.quorixVerdict); }"
+                                               " }, 100); })", awaitPromise=True).get("result", {}).get("value")
+        if not verdict:
+            raise RecordFailed("the page gave no verdict for %s" % name)
+        return verdict["status"], "\n".join(verdict["lines"])
+
+    def close(self):
+        self.browser.close()
+        self.server.close()
+
+
+# --- one game ---
+
+def record_game(game, players, ending, seed, pad):
+    """Plays one game to its ending; returns [(players, ending, name, bytes,
+    inputs sent, ending text)]: that game's, and for the ending next also the
+    next game's, played a little and left with Escape (a game begun amid the
+    one before: its ships, shots and debris in its start state)."""
+    rng = random.Random(seed)
+    inputs = game.start()
+    before = set(game.kept())
+    if pad and players == 1:
+        inputs.pad(PAD_START, 0.3)
+        started_by = "the pad's Start"
+    else:
+        inputs.key(str(players))
+        started_by = "key %d" % players
+    log("%d-player game started by %s, ending: %s" % (players, started_by, ending))
+    sent = play(inputs, PLAY_SECONDS[players], players, rng, pad, game.pause, game.clock)
+    if ending == "bait":
+        # Left alone, the enemies carry the bait off; the ships keep turning now and then.
+        deadline = time.monotonic() + END_SECONDS
+        while not set(game.kept()) - before:
+            if time.monotonic() > deadline:
+                raise RecordFailed("the game did not end in %d s" % END_SECONDS)
+            inputs.key(rng.choice(("Left", "Right")), rng.uniform(0.05, 0.2))
+            game.pause(rng.uniform(1, 3))
+    elif ending == "leave":
+        if pad:
+            inputs.pad(PAD_BACK, 0.3)
+        else:
+            inputs.key("Escape")
+    elif ending == "next":
+        inputs.key("1")
+    elif ending == "close":
+        inputs.close_window()
+    deadline = time.monotonic() + 60
+    while not set(game.kept()) - before:
+        if time.monotonic() > deadline:
+            raise RecordFailed("no replay 60 s after the game ended")
+        game.pause(0.2)
+    new = sorted(set(game.kept()) - before)
+    amid = []
+    if ending == "next":
+        before_next = set(game.kept())
+        amid_sent = play(inputs, 10, 1, rng, pad, game.pause, game.clock)
+        inputs.key("Escape")
+        deadline = time.monotonic() + 60
+        while not set(game.kept()) - before_next:
+            if time.monotonic() > deadline:
+                raise RecordFailed("no replay 60 s after the next game was left")
+            game.pause(0.2)
+        amid_name = sorted(set(game.kept()) - before_next)[0]
+        amid_used = ", ".join("%s %d" % (what, n) for what, n in amid_sent.items() if n)
+        amid = [(1, "amid-leave", amid_name, game.read(amid_name),
+                 amid_used + "; started by key 1 amid the game before", "Escape")]
+    if ending == "close":
+        deadline = time.monotonic() + 60
+        while not game.ended():
+            if time.monotonic() > deadline:
+                raise RecordFailed("the program did not end after its window closed")
+            time.sleep(0.2)
+    else:
+        game.quit()
+    text = ENDING_TEXT[ending].replace("%s", "1")
+    if ending == "leave" and pad:
+        text = "the pad's back"
+    used = ", ".join("%s %d" % (what, n) for what, n in sent.items() if n) + "; started by " + started_by
+    return [(players, ending, new[0], game.read(new[0]), used, text)] + amid
+
+
+def record_one(out, platform, program, where, players, ending, seed):
+    """Records one game into out; None, or why it could not."""
+    scratch = tempfile.mkdtemp(prefix="quorix-record-")
+    game = None
+    try:
+        if platform == "wine":
+            game = WineGame(program, scratch)
+        elif platform == "web":
+            game = WebGame(program, scratch)
+        else:
+            game = NativeGame(program, scratch)
+        recorded = record_game(game, players, ending, seed=seed, pad=platform == "web")
+        kept = []
+        for kept_players, kept_ending, name, data, used, text in recorded:
+            verdict_status, line = game.verify(data, name)
+            if verdict_status != 0:
+                return "%s does not verify where it was recorded: %s" % (name, line)
+            said_end = line.split()[-1]
+            if said_end != VERDICT_END[kept_ending]:
+                return "%s ended %s, not by %s (%s)" % (name, said_end, kept_ending, line.replace("\n", "; "))
+            frames = int(re.search(r"frames: (\d+)", line).group(1))
+            if frames < MIN_FRAMES[kept_players] and kept_ending != "amid-leave":
+                return "%s lasted %d frames, fewer than %d" % (name, frames, MIN_FRAMES[kept_players])
+            kept.append((kept_players, kept_ending, name, data, used, text, line, frames))
+        for kept_players, kept_ending, name, data, used, text, line, frames in kept:
+            stem = "%s-%dp-%s" % (platform, kept_players, kept_ending)
+            with open(os.path.join(out, stem + ".qrp"), "wb") as f:
+                f.write(data)
+            with open(os.path.join(out, stem + ".verify"), "w") as f:
+                f.write(line + "\n")
+            with open(os.path.join(out, stem + ".line"), "w") as f:
+                f.write("| `%s.qrp` | %s | %d | %d frames (%d:%02d) | %s | %s |\n"
+                        % (stem, where, kept_players, frames, frames // 3000, frames // 50 % 60, used, text))
+            log("kept %s.qrp (%d bytes, recorded as %s): %s" % (stem, len(data), name, line.split("\n")[0]))
+        return None
+    except Exception as failure:  # pylint: disable=broad-except
+        # The browser's own failures (devtools.TestFailure) and the rest: the game is played again.
+        return "%s: %s" % (type(failure).__name__, failure)
+    finally:
+        if game is not None:
+            game.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) < 5 or sys.argv[2] not in ("debian12", "debian13", "wine", "web"):
+        print(__doc__, file=sys.stderr)
+        return 2
+    out, platform, program = sys.argv[1:4]
+    games = []
+    for spec in sys.argv[4:]:
+        found = re.match(r"^([12]):(%s)$" % "|".join(ENDINGS), spec)
+        if not found:
+            print("bad game %r: PLAYERS:ENDING" % spec, file=sys.stderr)
+            return 2
+        games.append((int(found.group(1)), found.group(2)))
+    signal.signal(signal.SIGTERM, _exit_on_signal)
+    signal.signal(signal.SIGINT, _exit_on_signal)
+    os.makedirs(out, exist_ok=True)
+    where = {"debian12": "Debian 12 (Xvfb, xdotool)", "debian13": "Debian 13 (a fresh root; Xvfb, xdotool)",
+             "wine": "Windows build under Wine (Xvfb, xdotool)", "web": "the page in headless Chromium"}[platform]
+    status = 0
+    for index, (players, ending) in enumerate(games):
+        # A game the enemies won before its ending came (or before two minutes) is played again.
+        for attempt in range(3):
+            failure = record_one(out, platform, program, where, players, ending, 1000 * index + 10 * attempt + players)
+            if failure is None:
+                break
+            log("FAILED %d:%s (attempt %d): %s" % (players, ending, attempt + 1, failure))
+        else:
+            status = 1
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
