@@ -220,6 +220,10 @@ void CScoreSite::Handle(SHttpRequest request, THttpReply reply)
         SHttpResponse answer;
         answer.mType = file->mType;
         answer.mBody = file->mBytes;
+        // The game's page learns that a table serves it (dist/web/table.js).
+        const std::size_t body = path == "/index.html" ? answer.mBody.find("<body>") : std::string::npos;
+        if (body != std::string::npos)
+            answer.mBody.replace(body, 6, "<body data-quorix-table>");
         answer.mHeaders.push_back({"Content-Security-Policy", sSiteCsp});
         answer.mHeaders.push_back({"Cache-Control", "no-cache"});
         return reply(answer);

@@ -591,3 +591,31 @@ TEST(ServerLimits, RemoveTakesAnEntryOffTheTable)
     EXPECT_EQ(Http(server.mPort, "GET", "/api/entry/1").mStatus, 404);
 }
 } // namespace
+
+namespace
+{
+TEST(ServerSite, TheSiteIsServedByExactPathAndNothingOutsideIt)
+{
+    CTempDir state;
+    CTempDir site;
+    site.Write("index.html", "<html><body><p>game</p></body></html>");
+    std::filesystem::create_directory(site.mPath / "sub");
+    site.Write("sub/quorix.wasm", std::string("\0asm", 4));
+    site.Write(".hidden", "secret");
+    std::filesystem::create_symlink("/etc/passwd", site.mPath / "passwd");
+    CServerProcess server;
+    ASSERT_TRUE(server.Start({"--state", state.mPath.string(), "--site", site.mPath.string()}));
+    SAnswer answer = Http(server.mPort, "GET", "/index.html");
+    ASSERT_EQ(answer.mStatus, 200);
+    EXPECT_EQ(answer.mBody, "<html><body data-quorix-table><p>game</p></body></html>") << "marked for table.js";
+    EXPECT_NE(answer.mHeaders["content-security-policy"].find("frame-ancestors 'none'"), std::string::npos);
+    answer = Http(server.mPort, "GET", "/sub/quorix.wasm");
+    EXPECT_EQ(answer.mStatus, 200);
+    EXPECT_EQ(answer.mHeaders["content-type"], "application/wasm");
+    EXPECT_EQ(answer.mBody, std::string("\0asm", 4));
+    for (const char* outside : {"/.hidden", "/passwd", "/sub/../index.html", "/sub/", "/index.html/", "//index.html"})
+        EXPECT_EQ(Http(server.mPort, "GET", outside).mStatus, 404) << outside;
+    site.Write("late.html", "made after the start");
+    EXPECT_EQ(Http(server.mPort, "GET", "/late.html").mStatus, 404) << "the site is what was there at start";
+}
+} // namespace
