@@ -29,6 +29,11 @@ bool CSite::Load(const std::string& folder, std::string* why)
     if (folder.empty())
         return true;
     std::error_code error;
+    if (!std::filesystem::exists(folder, error) && !error)
+    {
+        *why = "no site folder " + folder + ": serving the table alone";
+        return true;
+    }
     const std::filesystem::path root = std::filesystem::canonical(folder, error);
     if (error || !std::filesystem::is_directory(root))
     {

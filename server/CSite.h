@@ -15,7 +15,8 @@ public:
         std::string mBytes;
     };
     // NOTE: files above 64 MB, hidden names and links are left out.
-    // False with *why when folder cannot be read; an empty folder name gives an empty site.
+    // False with *why when folder cannot be read; an empty folder name gives an
+    // empty site, and so does a folder that does not exist (a warning in *why).
     bool Load(const std::string& folder, std::string* why);
     // The file at the request's path ("/index.html"), null when the site has none.
     const SFile* Find(const std::string& path) const;

@@ -45,6 +45,17 @@ bool EnterSandbox()
     const scmp_datum_t writeFlags = O_ACCMODE | O_CREAT | O_TRUNC | O_APPEND | O_TMPFILE;
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(openat), 1,
                                 SCMP_A2(SCMP_CMP_MASKED_EQ, writeFlags, static_cast<scmp_datum_t>(O_RDONLY))) == 0;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // NOTE: the sanitizers' runtime probes memory through a pipe of its own and
+    // reads the process's maps: their builds allow those calls too.
+    for (int call : {SCMP_SYS(pipe2), SCMP_SYS(pipe), SCMP_SYS(sigaltstack), SCMP_SYS(getpid), SCMP_SYS(gettid),
+                     SCMP_SYS(sched_yield), SCMP_SYS(prctl), SCMP_SYS(readlink), SCMP_SYS(readlinkat),
+                     SCMP_SYS(rt_sigaction), SCMP_SYS(mincore), SCMP_SYS(sched_getaffinity), SCMP_SYS(getrlimit),
+                     SCMP_SYS(prlimit64), SCMP_SYS(open)})
+        allow(call);
+    for (int fd = 3; fd < 32; ++fd)
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(write), 1, SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(fd))) == 0;
+#endif
     // Writes go to the standard output and error only.
     for (int fd : {1, 2})
         ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(write), 1, SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(fd))) == 0;

@@ -152,6 +152,8 @@ int main(int argc, char** argv)
     std::string why;
     if (!site.Load(option("site", ""), &why))
         return sFail(why);
+    if (!why.empty())
+        std::cerr << "quorix-server: " << why << std::endl;
 
     // A client gone while its answer is written is no reason to end.
     signal(SIGPIPE, SIG_IGN);

@@ -69,7 +69,10 @@ int main()
         if (!EnterSandbox())
             return sFail("the verifier could not enter its sandbox");
         sSay(checker.Check(bytes));
-        return 0;
+        // Ends at once: nothing is left to flush, and what runs at a normal exit
+        // (the leak checker of the sanitizer builds among it) may call what the
+        // sandbox forbids.
+        _exit(0);
     }
     catch (const std::exception& e)
     {

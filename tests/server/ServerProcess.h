@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,6 +18,7 @@
 
 // A quorix-server started as its operator starts it, on a free port of
 // localhost; ended with TERM (KILL if it lingers) when the test is done.
+// Used by the tests and the benchmark alike (no test framework in here).
 class CServerProcess
 {
 public:
@@ -67,9 +67,9 @@ public:
         close(out[0]);
         const std::string mark = "http://127.0.0.1:";
         const std::size_t at = said.find(mark);
+        mSaid = said;
         if (at == std::string::npos)
         {
-            ADD_FAILURE() << "the server did not say where it serves: " << said;
             Stop(SIGKILL);
             return false;
         }
@@ -99,6 +99,7 @@ public:
     }
 
     int mPort = 0;
+    std::string mSaid; // what the server printed at start
 
 private:
     pid_t mPid = 0;

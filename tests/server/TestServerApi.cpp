@@ -90,7 +90,7 @@ protected:
         }
         if (std::find(options.begin(), options.end(), "--submit-burst") == options.end())
             options.insert(options.end(), {"--submit-burst", "1000000"});
-        ASSERT_TRUE(server.Start(options));
+        ASSERT_TRUE(server.Start(options)) << "the server did not say where it serves: " << server.mSaid;
     }
 
     // Every entry of one table, in rank order.
