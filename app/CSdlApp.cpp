@@ -133,6 +133,7 @@ void CSdlApp::OpenPads(const char* failure)
         }
         TakePad(i, SDL_JoystickName(i), facts, path);
     }
+    NotePadCount();
 }
 
 void CSdlApp::TakePad(int device, const char* name, const SPadFacts& facts, EPadPath path)
@@ -172,49 +173,35 @@ const SPadLayout& CSdlApp::SetUpPad(int pad, EPadPath path, const char* name, in
     return layout;
 }
 
-void CSdlApp::ReleasePads()
+void CSdlApp::ParsePadRelease()
 {
-    std::vector<SPadChange> changes;
-    mPadInput.ReleaseAll(&changes);
-    PlaybackPadReleases(&changes);
-    // Only the steering keys hold anything in the game; a forced release of
-    // fire, start or back is no player's press or release and is not passed on.
-    for (const SPadChange& change : changes)
-    {
-        if (change.mKey < EPADKEY_FIRE)
-            ParsePadKey(change.mPad, change.mKey, change.mDown);
-    }
 }
 
-void CSdlApp::PlaybackPadReleases(std::vector<SPadChange>* changes)
+void CSdlApp::FeedPlayback()
 {
-    if (mPlayback == nullptr)
+}
+
+void CSdlApp::ForgetPadSteering()
+{
+    std::vector<SPadChange> released;
+    mPadInput.ReleaseSteering(&released);
+    mInput.ReleasePads(true);
+}
+
+void CSdlApp::NotePadCount()
+{
+    const int counted = mPadCount < 2 ? mPadCount : 2;
+    if (counted == mInput.mPadCount)
         return;
-    changes->clear();
-    for (int pad = 0; pad < CPadInput::sPadCount; ++pad)
-    {
-        for (int key = 0; key < EPADKEY_FIRE; ++key)
-        {
-            if (mPlaybackPadHeld[pad][key])
-                changes->push_back({pad, static_cast<EPadKey>(key), false});
-            mPlaybackPadHeld[pad][key] = false;
-        }
-    }
+    Record(EREPLAYEVENT_PADCOUNT, counted, 0);
+    mInput.Take(EREPLAYEVENT_PADCOUNT, counted, 0);
 }
 
-void CSdlApp::ReleasePadSteering()
-{
-    std::vector<SPadChange> changes;
-    mPadInput.ReleaseSteering(&changes);
-    PlaybackPadReleases(&changes);
-    for (const SPadChange& change : changes)
-        ParsePadKey(change.mPad, change.mKey, change.mDown);
-}
-
-void CSdlApp::ParseActive(const SDL_ActiveEvent& active)
+bool CSdlApp::ParseActive(const SDL_ActiveEvent& active)
 {
     if (active.gain == 0 && (active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0)
-        DeliverPadRelease();
+        return Offer({0, EREPLAYEVENT_PADRELEASE, 0, 0});
+    return true;
 }
 
 void CSdlApp::ParseArgs(int argc, char** argv)
@@ -370,9 +357,7 @@ void CSdlApp::PacedPass()
     EventLoop();
     GameLoop();
     const int remaining = RemainingDelay(t0, SDL_GetTicks());
-    // A playback runs the frames before its game as fast as they go.
-    const bool catchingUp = mPlayback != nullptr && mFrame < mPlayback->mStartFrame;
-    if (remaining > 0 && !catchingUp)
+    if (remaining > 0)
         SDL_Delay(static_cast<Uint32>(remaining));
 }
 
@@ -385,126 +370,232 @@ void CSdlApp::Quit()
 
 void CSdlApp::EventLoop()
 {
+    // A pass is one frame: its events are the next frame's inputs (the frame
+    // itself starts the count over too, for inputs delivered without a pass).
+    mInput.NextFrame();
+    // During a playback the player only watches: Escape and closing the window end it.
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    if (mWatching)
     {
-        // During a playback the player only watches: Escape and closing the window end it.
-        if (mPlayback != nullptr)
+        while (SDL_PollEvent(&event))
         {
             if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE))
                 Quit();
-            continue;
         }
+        FeedPlayback();
+        return;
+    }
+    bool quit = false;
+    // What the passes before kept, in order, as far as this frame takes it.
+    while (!mPending.empty() && !quit)
+    {
+        const SReplayEvent input = mPending.front();
+        const EOffer offer = Admit(input);
+        if (offer == EOFFER_LATER)
+            break;
+        mPending.pop_front();
+        if (offer == EOFFER_TAKEN)
+            quit = !Deliver(input);
+    }
+    while (!quit && SDL_PollEvent(&event))
+    {
         switch (event.type)
         {
         case SDL_KEYDOWN:
-            if (!DeliverKey(event.key.keysym.sym, true) && ProgramCanQuit())
-                Quit();
-            break;
         case SDL_KEYUP:
-            DeliverKey(event.key.keysym.sym, false);
+            quit = !Offer({0, EREPLAYEVENT_KEY, static_cast<std::int32_t>(event.key.keysym.sym),
+                           event.type == SDL_KEYDOWN ? 1 : 0});
             break;
         case SDL_MOUSEMOTION:
-            DeliverMouseRel(event.motion.xrel, event.motion.yrel);
+            quit = !Offer({0, EREPLAYEVENT_MOUSEREL, event.motion.xrel, event.motion.yrel});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            DeliverMouseButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
+            quit = !Offer({0, EREPLAYEVENT_MOUSEBUTTON, event.button.button, event.type == SDL_MOUSEBUTTONDOWN ? 1 : 0});
             break;
         case SDL_JOYAXISMOTION:
         case SDL_JOYHATMOTION:
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
-            DispatchPad(event);
+            quit = !DispatchPad(event);
             break;
         case SDL_ACTIVEEVENT:
-            ParseActive(event.active);
+            quit = !ParseActive(event.active);
             break;
         case SDL_QUIT:
-            if (ProgramCanQuit())
-                Quit();
+            quit = true;
             break;
         default:
             break;
         }
+        if (quit && !ProgramCanQuit())
+            quit = false;
     }
-    FeedPlayback();
+    if (quit)
+        Quit();
 }
 
-void CSdlApp::DispatchPad(const SDL_Event& event)
+bool CSdlApp::DispatchPad(const SDL_Event& event)
 {
     std::vector<SPadChange> changes;
     mPadInput.Translate(event, &changes);
+    bool go = true;
     for (const SPadChange& change : changes)
-        DeliverPadKey(change.mPad, change.mKey, change.mDown);
+        go = Offer({0, EREPLAYEVENT_PADKEY, change.mPad, static_cast<std::int32_t>(change.mKey) * 2 + (change.mDown ? 1 : 0)}) && go;
+    return go;
+}
+
+CSdlApp::EOffer CSdlApp::Admit(const SReplayEvent& input)
+{
+    if (mInput.Allows(input.mKind, input.mA, input.mB))
+        return EOFFER_TAKEN;
+    // Every fire button shoots: a press while another holds fire lets go of it first.
+    const bool firePress = input.mKind == EREPLAYEVENT_PADKEY && input.mB == EPADKEY_FIRE * 2 + 1;
+    if (firePress && mInput.Allows(EREPLAYEVENT_PADKEY, input.mA, EPADKEY_FIRE * 2))
+    {
+        SInputState afterRelease = mInput;
+        afterRelease.Take(EREPLAYEVENT_PADKEY, input.mA, EPADKEY_FIRE * 2);
+        if (afterRelease.Allows(input.mKind, input.mA, input.mB))
+        {
+            DeliverPadKey(input.mA, EPADKEY_FIRE, false);
+            return EOFFER_TAKEN;
+        }
+    }
+    SInputState nextFrame = mInput;
+    nextFrame.NextFrame();
+    if (nextFrame.Allows(input.mKind, input.mA, input.mB) || firePress)
+        return EOFFER_LATER;
+    // Letting go of the pads when none holds a key still forgets where their sources stand.
+    if (input.mKind == EREPLAYEVENT_PADRELEASE)
+    {
+        std::vector<SPadChange> released;
+        mPadInput.ReleaseAll(&released);
+    }
+    return EOFFER_DROPPED;
+}
+
+bool CSdlApp::Offer(const SReplayEvent& input)
+{
+    if (!mPending.empty())
+    {
+        if (mPending.size() < sMaxPending)
+            mPending.push_back(input);
+        return true;
+    }
+    switch (Admit(input))
+    {
+    case EOFFER_TAKEN:
+        return Deliver(input);
+    case EOFFER_LATER:
+        mPending.push_back(input);
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool CSdlApp::Deliver(const SReplayEvent& input)
+{
+    switch (input.mKind)
+    {
+    case EREPLAYEVENT_KEY:
+        // A recorded key this build's SDL has no code for (another platform's) reaches nothing.
+        if (input.mA < 0 || input.mA >= static_cast<std::int32_t>(SDLK_LAST))
+            return true;
+        return DeliverKey(static_cast<SDLKey>(input.mA), input.mB != 0);
+    case EREPLAYEVENT_MOUSEREL:
+        DeliverMouseRel(input.mA, input.mB);
+        break;
+    case EREPLAYEVENT_MOUSEBUTTON:
+        DeliverMouseButton(input.mA, input.mB != 0);
+        break;
+    case EREPLAYEVENT_PADKEY:
+        DeliverPadKey(input.mA, static_cast<EPadKey>(input.mB >> 1), (input.mB & 1) != 0);
+        break;
+    case EREPLAYEVENT_PADRELEASE:
+        DeliverPadRelease();
+        break;
+    case EREPLAYEVENT_PADCOUNT:
+        // Played back: the pads the game saw open.
+        Record(EREPLAYEVENT_PADCOUNT, input.mA, 0);
+        mInput.Take(EREPLAYEVENT_PADCOUNT, input.mA, 0);
+        mPadCount = input.mA;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool CSdlApp::SetLiveToken(const char* token)
+{
+    const std::string text = token != nullptr ? token : "";
+    if (text.size() > SReplay::sMaxLiveToken)
+        return false;
+    for (char c : text)
+    {
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    }
+    mLiveToken = text;
+    return true;
 }
 
 void CSdlApp::Record(EReplayEvent kind, std::int32_t a, std::int32_t b)
 {
     if (mRecording != nullptr)
-        mRecording->mEvents.push_back({mFrame, kind, a, b});
+        mRecording->mEvents.push_back({mFrame - mRecordBase, kind, a, b});
 }
 
 // Only the keys other than Escape are answered with true whatever the handler
 // says: Escape's answer (quit or not) is the frame's to act on.
 bool CSdlApp::DeliverKey(SDLKey key, bool down)
 {
+    if (!mInput.Allows(EREPLAYEVENT_KEY, static_cast<std::int32_t>(key), down ? 1 : 0))
+        return true;
     Record(EREPLAYEVENT_KEY, static_cast<std::int32_t>(key), down ? 1 : 0);
+    mInput.Take(EREPLAYEVENT_KEY, static_cast<std::int32_t>(key), down ? 1 : 0);
     const bool answer = ParseKeys(key, down);
     return key == SDLK_ESCAPE && down ? answer : true;
 }
 
 void CSdlApp::DeliverMouseRel(int dx, int dy)
 {
+    if (!mInput.Allows(EREPLAYEVENT_MOUSEREL, dx, dy))
+        return;
     Record(EREPLAYEVENT_MOUSEREL, dx, dy);
+    mInput.Take(EREPLAYEVENT_MOUSEREL, dx, dy);
     ParseMouseRel(dx, dy);
 }
 
 void CSdlApp::DeliverMouseButton(int button, bool down)
 {
+    if (!mInput.Allows(EREPLAYEVENT_MOUSEBUTTON, button, down ? 1 : 0))
+        return;
     Record(EREPLAYEVENT_MOUSEBUTTON, button, down ? 1 : 0);
+    mInput.Take(EREPLAYEVENT_MOUSEBUTTON, button, down ? 1 : 0);
     ParseMouseButton(button, down);
 }
 
 void CSdlApp::DeliverPadKey(int pad, EPadKey key, bool down)
 {
-    Record(EREPLAYEVENT_PADKEY, pad, static_cast<std::int32_t>(key) * 2 + (down ? 1 : 0));
-    if (pad >= 0 && pad < CPadInput::sPadCount && key < EPADKEY_FIRE)
-        mPlaybackPadHeld[pad][key] = down;
+    const std::int32_t b = static_cast<std::int32_t>(key) * 2 + (down ? 1 : 0);
+    if (!mInput.Allows(EREPLAYEVENT_PADKEY, pad, b))
+        return;
+    Record(EREPLAYEVENT_PADKEY, pad, b);
+    mInput.Take(EREPLAYEVENT_PADKEY, pad, b);
     ParsePadKey(pad, key, down);
 }
 
 void CSdlApp::DeliverPadRelease()
 {
-    Record(EREPLAYEVENT_PADRELEASE, 0, 0);
-    ReleasePads();
-}
-
-void CSdlApp::FeedPlayback()
-{
-    if (mPlayback == nullptr)
+    if (!mInput.Allows(EREPLAYEVENT_PADRELEASE, 0, 0))
         return;
-    const std::vector<SReplayEvent>& events = mPlayback->mEvents;
-    while (mPlaybackNext < events.size() && events[mPlaybackNext].mFrame <= mFrame)
-    {
-        const SReplayEvent& event = events[mPlaybackNext++];
-        switch (event.mKind)
-        {
-        case EREPLAYEVENT_KEY:
-            DeliverKey(static_cast<SDLKey>(event.mA), event.mB != 0);
-            break;
-        case EREPLAYEVENT_MOUSEREL:
-            DeliverMouseRel(event.mA, event.mB);
-            break;
-        case EREPLAYEVENT_MOUSEBUTTON:
-            DeliverMouseButton(event.mA, event.mB != 0);
-            break;
-        case EREPLAYEVENT_PADKEY:
-            DeliverPadKey(event.mA, static_cast<EPadKey>(event.mB >> 1), (event.mB & 1) != 0);
-            break;
-        default:
-            DeliverPadRelease();
-            break;
-        }
-    }
+    Record(EREPLAYEVENT_PADRELEASE, 0, 0);
+    mInput.Take(EREPLAYEVENT_PADRELEASE, 0, 0);
+    // Only the steering keys hold anything in the game; a forced release of
+    // fire, start or back is no player's press or release and is not passed on.
+    std::vector<SPadChange> released;
+    mPadInput.ReleaseAll(&released);
+    ParsePadRelease();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     virtual void SetResolution(int w, int h);
     // A virtual key of pad 0 or 1 went down or up.
     virtual void ParsePadKey(int pad, EPadKey key, bool down);
+    // Every pad was let go (the window lost the input): what the pads held is released.
+    virtual void ParsePadRelease();
+    // Delivers the played-back inputs of the current frame; nothing when none plays.
+    virtual void FeedPlayback();
 
     // Starts SDL video and audio and hides the cursor, then the pads; false (after a message) on failure.
     bool Init();
@@ -55,15 +60,13 @@ public:
     // lacks go to out. Returns the layout.
     const SPadLayout& SetUpPad(int pad, EPadPath path, const char* name, int buttons, int axes, int hats,
                                std::ostream& out);
-    // Lets go of every control the pads hold (the window lost the input, releases may
-    // go missing); the steering ones reach ParsePadKey as releases.
-    void ReleasePads();
-    // Lets go of the pads' steering as a game starts or ends; a held start, fire or
-    // back stays held, so that a start held across the change counts on its release.
-    void ReleasePadSteering();
-    // During a playback, which has no pads, puts in place of changes the releases
-    // of what the played-back pad keys hold, and forgets them.
-    void PlaybackPadReleases(std::vector<SPadChange>* changes);
+    // Forgets the pads' steering as a game starts or ends (the game releases what
+    // it held); a held start, fire or back stays held, so that a start held across
+    // the change counts on its release.
+    void ForgetPadSteering();
+    // Records the pads now open (counted to 2) when that number changed: the page
+    // opens a pad only once a button on it was pressed.
+    void NotePadCount();
     // Reads the options from the program's arguments (argv[0] is the program name).
     void ParseArgs(int argc, char** argv);
     // Reads the options from one blank-separated line.
@@ -76,10 +79,28 @@ public:
     bool GetVideoModes(int* w, int* h, int index);
     // The frame-paced loop; never returns.
     [[noreturn]] void MainLoop();
-    // Drains SDL's event queue once and dispatches every event.
+    // Drains SDL's event queue once and dispatches every event, first those left
+    // over from the pass before.
     void EventLoop();
-    // The input's way to the handlers: each records the call when a recording
-    // runs, then makes it. Playback feeds the recorded calls through them too.
+    // Whether input may reach the game now, may next frame (EOFFER_LATER), or never
+    // can as the input rules have it (a press of a key already down, a release of
+    // one that is up: EOFFER_DROPPED). A fire press on a pad whose fire is held is
+    // made a release and a press, as every fire button shoots.
+    enum EOffer
+    {
+        EOFFER_TAKEN,
+        EOFFER_LATER,
+        EOFFER_DROPPED
+    };
+    EOffer Admit(const SReplayEvent& input);
+    // Delivers one input through the Deliver calls below.
+    bool Deliver(const SReplayEvent& input);
+    // Hands one live input to the game now, or keeps it (and every one after it)
+    // for the next pass; false when it asks the frame to quit.
+    bool Offer(const SReplayEvent& input);
+    // The input's way to the handlers: each drops an input the input rules do not
+    // allow now (SInputState), records the call when a recording runs, then makes
+    // it. Playback feeds the recorded calls through them too.
     // A key to ParseKeys; its answer.
     bool DeliverKey(SDLKey key, bool down);
     // Mouse motion to ParseMouseRel.
@@ -90,14 +111,15 @@ public:
     void DeliverPadKey(int pad, EPadKey key, bool down);
     // Every pad let go at once (the window lost the focus).
     void DeliverPadRelease();
+    // The score server's token for the game being recorded, or the next when none
+    // runs: 0 to 64 printable ASCII characters; false (and nothing kept) otherwise.
+    bool SetLiveToken(const char* token);
     // Appends one input at the current frame to the recording, when one runs.
     void Record(EReplayEvent kind, std::int32_t a, std::int32_t b);
-    // Delivers the played-back inputs recorded before the frame mFrame.
-    void FeedPlayback();
-    // Hands the virtual-key changes of one joystick event to ParsePadKey.
-    void DispatchPad(const SDL_Event& event);
+    // The virtual-key changes of one joystick event, offered in order; false to quit.
+    bool DispatchPad(const SDL_Event& event);
     // A change of the window's focus: losing input focus lets go of the pads.
-    void ParseActive(const SDL_ActiveEvent& active);
+    bool ParseActive(const SDL_ActiveEvent& active);
     // One pass of the main loop: events, one frame, then sleep for the rest of 20 ms.
     void PacedPass();
     // Milliseconds to sleep after a pass that started at t0 when it is now; 0 if late.
@@ -116,15 +138,21 @@ public:
     CPadMapping mPlayerPadMapping;
     // Frames run since the program started; the game counts them.
     std::uint32_t mFrame = 0;
-    // Where the inputs are recorded; null when nothing records.
+    // Where the inputs are recorded, counting frames from mRecordBase; null when
+    // nothing records.
     SReplay* mRecording = nullptr;
-    // The replay whose inputs take the place of the player's; null in play.
-    const SReplay* mPlayback = nullptr;
-    // The next of its inputs to deliver.
-    std::size_t mPlaybackNext = 0;
-    // The steering keys the played-back pads hold, by pad and EPADKEY_LEFT to
-    // EPADKEY_REVERSE: what letting go of the pads releases during playback.
-    bool mPlaybackPadHeld[CPadInput::sPadCount][EPADKEY_FIRE] = {};
+    std::uint32_t mRecordBase = 0;
+    // The token SetLiveToken kept, until a game's end takes it.
+    std::string mLiveToken;
+    // A replay plays: the player's input only ends it.
+    bool mWatching = false;
+    // What the input holds down, by the rules every recorded input keeps.
+    SInputState mInput;
+    // Live inputs kept for a later pass (more than a frame takes, or a second press
+    // of a key within one frame).
+    std::deque<SReplayEvent> mPending;
+    // NOTE: past this many kept inputs (a stalled game) new ones are dropped.
+    static constexpr std::size_t sMaxPending = 1024;
 
 protected:
     // Ends the process through FinishGame, SDL_Quit and exit(0).

@@ -35,7 +35,12 @@ int main(int argc, char** argv)
     CSdlQuorix game;
     GlobalDebugInit();
     if (verify != nullptr)
-        return game.LoadReplay(verify) ? game.Verify() : 2;
+    {
+        if (game.LoadReplay(verify))
+            return game.Verify();
+        std::cout << "verdict refused " << game.mRefusal << std::endl;
+        return 2;
+    }
     if (replay != nullptr && !game.LoadReplay(replay))
         return 2;
     if (!game.Init())
@@ -48,7 +53,10 @@ int main(int argc, char** argv)
         return 1;
     GlobalSetInitStage(EINITSTAGE_RUNNING);
     if (replay != nullptr)
-        game.StartPlayback(replay);
+    {
+        if (!game.StartPlayback(replay))
+            return 2;
+    }
     else
         game.StartRecording();
     game.MainLoop();

@@ -3,6 +3,10 @@
 // display (Xvfb) and SDL_AUDIODRIVER=dummy; reads files/ from the source tree.
 //   scripts/with-xvfb.sh env SDL_AUDIODRIVER=dummy build/bench/bench_frame
 // Counters: median_ms and worst_ms per frame, budget = median / 20 ms.
+// BM_GameStart: a game started (1 let go) amid the heaviest scene below, with
+// every game recorded: from the title (its start state copied: start_bytes), or
+// as the restart of a recorded minute of play (that game's replay written too);
+// start_ms is the start alone, budget = the worst start / 20 ms.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -119,8 +123,72 @@ void BM_FrameHeaviest(benchmark::State& state)
     });
 }
 
+// The heaviest scene with shots flying: both ships burst, the largest wave.
+void MakeHeavy(CSdlQuorix& game)
+{
+    game.mLevel = 24;
+    game.ClearList(game.mEnemies);
+    game.NewAttackWave(false);
+    for (int player = 0; player < 2; ++player)
+    {
+        game.mPlayers[player].mStatus = EUNITSTATUS_PLAYER_ACTIVE;
+        game.mPlayers[player].mRespawnCount = 0;
+        game.PlayerExplodes(player);
+        game.mPlayers[player].mRespawnCount = 0;
+    }
+    for (int i = 0; i < 100; ++i)
+        game.Shot(i % 2);
+}
+
+void BM_GameStart(benchmark::State& state)
+{
+    CBenchGame bench;
+    if (!bench.mOpen)
+    {
+        state.SkipWithError("no window: run under an X display with SDL_AUDIODRIVER=dummy");
+        return;
+    }
+    CSdlQuorix& game = *bench.mGame;
+    const bool restart = state.range(0) == 1;
+    game.StartRecording();
+    std::vector<double> times;
+    for (auto _ : state)
+    {
+        game.DeliverKey(SDLK_ESCAPE, true);
+        game.DeliverKey(SDLK_ESCAPE, false);
+        if (restart)
+        {
+            game.DeliverKey(SDLK_2, true);
+            game.DeliverKey(SDLK_2, false);
+            // A minute of play: the mouse every frame, fire and turns often.
+            for (std::uint32_t f = 0; f < 3000 && game.mGameState == EGAME_PLAY; ++f)
+            {
+                game.DeliverMouseRel(static_cast<int>(f * 7 % 23) - 11, 2);
+                game.DeliverKey(SDLK_DELETE, f % 6 == 0);
+                game.DeliverKey(SDLK_TAB, f % 6 == 3);
+                game.GameLoop();
+            }
+        }
+        MakeHeavy(game);
+        game.GameLoop();
+        game.DeliverKey(SDLK_1, true);
+        const auto start = std::chrono::steady_clock::now();
+        game.DeliverKey(SDLK_1, false);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000.0);
+        game.GameLoop();
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["start_ms"] = times[times.size() / 2];
+    state.counters["worst_ms"] = times.back();
+    state.counters["budget"] = times.back() / 20.0;
+    state.counters["start_bytes"] = static_cast<double>(game.mRecord.mStart.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_GameStart)->Arg(0)->Arg(1)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameDemonstration)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameOnePlayerWave1)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameHeaviest)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMillisecond);

@@ -37,9 +37,19 @@ static const float sTopEnemySpeed = 6.0f;
 
 void CSdlQuorix::InitEnemies()
 {
+    LoadShapes();
+    NewAttackWave(false);
+    InitBait();
+    mShapesLoaded = true;
+}
+
+void CSdlQuorix::LoadShapes()
+{
     try
     {
-        ReadShapes("files/shapes.vsh");
+        // Read once: a restored state may say the first frame is still to come.
+        if (mShapes.empty())
+            ReadShapes("files/shapes.vsh");
         mPlayers[0].mShape = FindShape("player1");
         mPlayers[1].mShape = FindShape("player2");
         mPlayers[0].mPlayerIndex = 0;
@@ -55,8 +65,6 @@ void CSdlQuorix::InitEnemies()
             FindShape(name);
         mContext.mPlayers = mPlayers;
         mContext.mBaitList = &mBaits;
-        NewAttackWave(false);
-        InitBait();
     }
     catch (const CException& e)
     {
@@ -64,7 +72,6 @@ void CSdlQuorix::InitEnemies()
         std::cout << "***** " << (e.mText != nullptr ? e.mText : "") << std::endl;
         std::exit(1);
     }
-    mShapesLoaded = true;
 }
 
 void CSdlQuorix::InitBait()

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <iostream>
 
 #include "support/CException.h"
@@ -229,10 +230,12 @@ void CSdlQuorix::Draw2DObjects()
 
 void CSdlQuorix::StartGame()
 {
-    // A start asked for before the first frame has read the shapes waits for that frame.
+    // A start asked for before the first frame has read the shapes waits for
+    // that frame; its recording begins now, with the request.
     if (!mShapesLoaded)
     {
         mStartWaiting = true;
+        BeginGameRecording();
         return;
     }
     if (mGameState == EGAME_PLAY)
@@ -250,6 +253,32 @@ void CSdlQuorix::StartGame()
     mScore[1] = 0;
     mScore[0] = 0;
     ReleasePadSteering();
+    BeginGameRecording();
+}
+
+void CSdlQuorix::ReleasePadSteering()
+{
+    ForgetPadSteering();
+    ParsePadRelease();
+}
+
+void CSdlQuorix::ParsePadRelease()
+{
+    for (int ship = 0; ship < 2; ++ship)
+    {
+        for (int control = 0; control < EPADKEY_FIRE; ++control)
+        {
+            if ((mHolders[ship][control] & EHOLDER_PAD) != 0)
+                SteerShip(ship, static_cast<EPadKey>(control), EHOLDER_PAD, false);
+        }
+    }
+}
+
+void CSdlQuorix::ResumeMusic()
+{
+    const int baits = static_cast<int>(mBaits.size());
+    mSound.PlayMusic(sFirstBeat);
+    mSound.NewMusic(std::max(sFirstBeat, sLastBeat - baits));
 }
 
 void CSdlQuorix::GotoWaitStatus()

@@ -64,6 +64,11 @@ public:
     void ParsePadKey(int pad, EPadKey key, bool down) override;
     // The playfield becomes the window.
     void SetResolution(int w, int h) override;
+    // Lets go of the steering the pads hold.
+    void ParsePadRelease() override;
+    // Delivers the played-back inputs of the current frame, and ends a game the
+    // window's closing ended at this frame.
+    void FeedPlayback() override;
 
     // Start-up pieces of InitGame, in its order.
     // Opens the audio device; ends the process when that fails.
@@ -80,6 +85,10 @@ public:
     void StartGame();
     // Back to the title with a fresh demonstration wave and bait.
     void GotoWaitStatus();
+    // Lets go of the pads' steering as a game starts or ends.
+    void ReleasePadSteering();
+    // The beat of a running game, for the bait left (a replay starts amid its game).
+    void ResumeMusic();
     // Runs the taking-part players for one frame.
     void RunPlayers();
     // Runs enemies, shots, enemy shots and bait for one frame.
@@ -101,6 +110,9 @@ public:
     // Waves.
     // First-frame set-up: shapes, players, digits, first wave and bait.
     void InitEnemies();
+    // Reads the shapes and gives the ships and digits theirs; ends the process
+    // when the shape file cannot be read or lacks one.
+    void LoadShapes();
     // Appends ten bait units in their fixed pattern around the centre.
     void InitBait();
     // Appends one wave from the level table; restart resets counter, speed and enemies first.
@@ -156,30 +168,41 @@ public:
 
     // Replays.
     // One frame of the game without the buffer swap; counts it, and every 50th
-    // frame records or checks the state's checksum.
+    // frame of a game records or checks the state's checksum.
     void RunFrame();
-    // Starts recording every input from here (call it before the first frame).
+    // From here every game is recorded, from its first frame (call it before the first frame).
     void StartRecording();
+    // A game starts (or is asked for before the shapes are read): its recording
+    // begins with the whole state the game starts from.
+    void BeginGameRecording();
     // Reads a replay for -replay or -verify; false after printing one line.
     bool LoadReplay(const char* file);
     // Asks for the window a playback opens: the recorded playfield, made
     // smaller to fit the screen when it is larger.
     void ChoosePlaybackWindow();
-    // Starts the game from the loaded replay's recorded start: playfield, scale,
-    // line width, mouse speed, pads and the generator's state; its inputs next.
-    void AdoptRecordedStart();
-    // Sets up the loaded replay to play in the window that InitScreen opened.
-    void StartPlayback(const char* file);
+    // Starts the loaded replay's game from its recorded state: playfield, scale,
+    // line width, mouse speed, pads, every unit and the generator; its inputs
+    // next. False after printing one line when the state is damaged.
+    bool AdoptRecordedStart();
+    // Sets up the loaded replay to play in the window that InitScreen opened; false as AdoptRecordedStart.
+    bool StartPlayback(const char* file);
     // Plays the loaded replay without a screen as fast as it goes and prints
-    // the scores, or where it parted from the recording. The exit status.
+    // the scores, or where it parted from the recording, then a verdict line
+    // (docs/REPLAY.md). The exit status.
     int Verify();
     // A running game ended (reason EREPLAYEND_...): written as a replay while
     // recording, checked against the recording while playing one back.
     void GameEnded(int reason);
-    // Writes the recording so far as the replay of the game that just ended.
-    void WriteReplay(const SReplay& replay);
+    // After a played-back frame: its checksum against the recording's.
+    void CheckPlayback();
+    // The played-back game ended: whether as recorded.
+    void PlaybackEnded(int reason);
     // A short checksum of the game's state: scores, ships, enemies, bait.
     std::uint32_t StateChecksum() const;
+    // The game's whole state (game/CGame_State.cpp), and back; false with one
+    // line in *why when the bytes are not such a state.
+    std::string SaveState() const;
+    bool RestoreState(const std::string& bytes, std::string* why);
 
     // Shape file reading (defined with the shape reader).
     // Appends the shapes of a shape file to mShapes; throws CException (code 1 when
@@ -220,11 +243,18 @@ public:
     // Which sources hold each ship's steering controls, by ship and EPADKEY_LEFT to EPADKEY_REVERSE.
     unsigned mHolders[2][EPADKEY_FIRE] = {};
 
-    // Replays. The recording of this run (mRecording points to it while it records).
+    // Replays. Whether games are recorded, and the recording of the running game
+    // (mRecording points to it while it records).
+    bool mRecordGames = false;
     SReplay mRecord;
-    // The replay being played back or verified (mPlayback points to it).
+    // The replay being played back or verified (mPlayback points to it), and the
+    // next of its inputs.
     SReplay mReplay;
+    const SReplay* mPlayback = nullptr;
+    std::size_t mPlaybackNext = 0;
     bool mVerifying = false;
+    // Why the replay was refused.
+    std::string mRefusal;
     // Games begun in this run, and the frame and player count of the last one.
     std::uint32_t mGamesStarted = 0;
     std::uint32_t mGameStartFrame = 0;
@@ -233,7 +263,8 @@ public:
     bool mReplayEnded = false;
     bool mEndShown = false;
     int mEndScore[2] = {0, 0};
-    // The first frame whose state differed from the recording's; 0 while none did.
+    // Whether the playback parted from the recording, and by which frame.
+    bool mParted = false;
     std::uint32_t mPartedFrame = 0;
     // Whether the end matched the recording (frame, reason, scores, state).
     bool mEndMatches = false;

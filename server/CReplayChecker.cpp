@@ -32,6 +32,9 @@ public:
     std::string mBytes;
 };
 
+// Of all the file holds, what makes the game: not the program's version, not
+// the live token and not which game of its run it was (playing uses none of
+// them), nor what playing it proves (the scores and the checksums).
 std::string sGameDigest(const SReplay& replay)
 {
     CGameBytes game;
@@ -46,10 +49,17 @@ std::string sGameDigest(const SReplay& replay)
     game.AddFloat(replay.mMouseSpeed);
     game.Add(static_cast<std::uint32_t>(replay.mPadCount));
     game.Add(static_cast<std::uint32_t>(replay.mPlayers));
-    game.Add(replay.mGame);
-    game.Add(replay.mStartFrame);
     game.Add(replay.mEndFrame);
     game.Add(static_cast<std::uint32_t>(replay.mEnd));
+    for (const std::vector<std::uint32_t>* held : {&replay.mHeldKeys, &replay.mHeldButtons})
+    {
+        game.Add(static_cast<std::uint32_t>(held->size()));
+        for (std::uint32_t code : *held)
+            game.Add(code);
+    }
+    game.Add(replay.mHeldPads);
+    game.Add(static_cast<std::uint32_t>(replay.mStart.size()));
+    game.mBytes += replay.mStart;
     game.Add(static_cast<std::uint32_t>(replay.mEvents.size()));
     for (const SReplayEvent& event : replay.mEvents)
     {
@@ -104,13 +114,16 @@ SReplayVerdict CReplayChecker::Check(const std::string& bytes)
         SReplayVerdict verdict;
         verdict.mPlayers = replay.mPlayers;
         verdict.mEnd = replay.mEnd;
-        verdict.mFrames = replay.mEndFrame - replay.mStartFrame;
+        verdict.mFrames = replay.mEndFrame;
         verdict.mInputHash = sGameDigest(replay);
+        verdict.mLiveToken = replay.mLiveToken;
         // Verify tells the player on the standard output; the verdict line is ours.
         std::ostringstream told;
         std::streambuf* const out = std::cout.rdbuf(told.rdbuf());
         const int status = mGame->Verify();
         std::cout.rdbuf(out);
+        if (status == 2)
+            return sRefused(mGame->mRefusal);
         if (status != 0)
         {
             verdict.mKind = EVERDICT_PARTED;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/ReplayVerdict.h"
+#include "support/CReplayFile.h"
 
 class CSdlQuorix;
 
@@ -15,7 +16,7 @@ class CReplayChecker
 {
 public:
     // No game runs longer than this many frames (an hour of 20 ms frames).
-    static constexpr std::uint32_t sMaxFrames = 180000;
+    static constexpr std::uint32_t sMaxFrames = SReplay::sMaxFrames;
 
     CReplayChecker();
     ~CReplayChecker();

@@ -172,7 +172,23 @@ SAddOutcome CScoreStore::Add(const SEntry& entry, const std::string& replay, con
 {
     CLease db(*this);
     SAddOutcome outcome;
+    const auto duplicate = [&] {
+        const std::vector<TSqlRow> rows = (*db).Query(
+            std::string("SELECT ") + sEntryColumns + " FROM entries WHERE input_hash = $1", {entry.mInputHash});
+        if (rows.empty())
+            return false;
+        outcome.mResult = EADDRESULT_DUPLICATE;
+        outcome.mEntry = sEntryOf(rows.front());
+        outcome.mEntry.mRank = RankOf(*db, outcome.mEntry);
+        return true;
+    };
     CTransaction transaction(*db);
+    // A game on the table already is that game's, whatever token comes with it.
+    if (duplicate())
+    {
+        transaction.Rollback();
+        return outcome;
+    }
     if (!token.empty())
     {
         // Used up in the transaction that adds the game: a token proves one game.
@@ -200,15 +216,10 @@ SAddOutcome CScoreStore::Add(const SEntry& entry, const std::string& replay, con
          static_cast<std::int64_t>(token.empty() ? 0 : 1), nowMs, SSqlValue(replay, SSqlValue::EKIND_BLOB)});
     if (added.empty())
     {
+        // Another server added the same game meanwhile (it committed first).
         transaction.Rollback();
-        const std::vector<TSqlRow> rows = (*db).Query(
-            std::string("SELECT ") + sEntryColumns + " FROM entries WHERE input_hash = $1", {entry.mInputHash});
+        duplicate();
         outcome.mResult = EADDRESULT_DUPLICATE;
-        if (!rows.empty())
-        {
-            outcome.mEntry = sEntryOf(rows.front());
-            outcome.mEntry.mRank = RankOf(*db, outcome.mEntry);
-        }
         return outcome;
     }
     outcome.mEntry = entry;

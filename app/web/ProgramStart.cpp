@@ -102,3 +102,13 @@ bool ProgramCanQuit()
 {
     return false;
 }
+
+// The page's way to give the game a score server's token (docs/REPLAY.md): it
+// goes with the game being recorded, or the next one when none runs. 1 when
+// taken, 0 when it is no token (more than 64 characters, or not printable ASCII)
+// or the game has not started.
+// NOLINTNEXTLINE(readability-identifier-naming): the name the page calls, in C.
+extern "C" EMSCRIPTEN_KEEPALIVE int quorix_set_live_token(const char* token)
+{
+    return sLoop.mApp != nullptr && sLoop.mApp->SetLiveToken(token) ? 1 : 0;
+}

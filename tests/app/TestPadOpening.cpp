@@ -110,6 +110,7 @@ TEST_F(CPadOpening, APadThatFailsToOpenMovesNoOtherOntoAnotherShip)
             for (std::size_t device = 0; device < c.mOpens.size(); ++device)
             {
                 app.mSeen.clear();
+                app.mInput.NextFrame(); // each press in a frame of its own: a key goes down once a frame
                 app.DispatchPad(Button(static_cast<int>(device), 1, true));
                 app.DispatchPad(Button(static_cast<int>(device), 1, false));
                 const bool mine = static_cast<int>(device) == c.mDevices[pad];

@@ -124,6 +124,15 @@ protected:
     }
     // Takes out what the window system queued so far (expose, focus, pointer).
     void Drain() { mGame->EventLoop(); }
+    // Passes of the event loop until the frame has taken every input it kept:
+    // a key goes down at most once a pass, a second press waits for the next.
+    void Passes()
+    {
+        mGame->EventLoop();
+        for (int i = 0; i < 16 && !mGame->mPending.empty(); ++i)
+            mGame->EventLoop();
+        EXPECT_TRUE(mGame->mPending.empty());
+    }
     // Pushes the events for one pad into SDL's queue and lets the frame's event loop take them.
     void Send(int pad, const std::vector<SPadEvent>& events)
     {
@@ -151,7 +160,7 @@ protected:
             }
             ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError();
         }
-        mGame->EventLoop();
+        Passes();
     }
     void SendKey(SDLKey key, bool down)
     {
@@ -160,7 +169,7 @@ protected:
         event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.sym = key;
         ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError();
-        mGame->EventLoop();
+        Passes();
     }
     void SendMouse(Uint8 button, bool down)
     {
@@ -171,7 +180,7 @@ protected:
         event.button.x = 400;
         event.button.y = 300;
         ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError();
-        mGame->EventLoop();
+        Passes();
     }
     void ClearShips()
     {
@@ -726,7 +735,11 @@ TEST_F(CGamePadTest, FocusLossAndEveryStartAndEndOfAGameLetGoOfThePads)
             Drain();
         }
         else if (std::string(c.mName) == "a game starts from the keyboard")
+        {
+            // Pressed, then let go: a release of a key that is up reaches no game.
+            SendKey(SDLK_2, true);
             SendKey(SDLK_2, false);
+        }
         else if (std::string(c.mName) == "a game ends")
         {
             mGame->ClearList(mGame->mBaits);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "game/CReplayFolder.h"
 #include "game/CSdlQuorix.h"
 #include "support/CRandom.h"
 #include "support/PlayerFolder.h"
@@ -29,6 +30,7 @@ SReplay sSampleReplay()
 {
     SReplay r;
     r.mVersion = "1.0";
+    r.mLiveToken = "live-7f3a ~!";
     CGnuRandom generator(5);
     generator.Next();
     r.mRandom = generator.GetState();
@@ -40,17 +42,22 @@ SReplay sSampleReplay()
     r.mPadCount = 2;
     r.mPlayers = 2;
     r.mGame = 3;
-    r.mStartFrame = 40;
     r.mEndFrame = 260;
     r.mEnd = EREPLAYEND_RESTART;
     r.mScore[0] = 1250;
     r.mScore[1] = -5;
     r.mFinalChecksum = 0xDEADBEEF;
+    // Held from before the game: a key released at its end, a button, pad 0's thrust.
+    r.mHeldKeys = {SDLK_UP, 65535};
+    r.mHeldButtons = {3};
+    r.mHeldPads = 1u << EPADKEY_THRUST;
+    r.mStart = std::string("\x01\x02state\0bytes", 13);
     r.mEvents = {{0, EREPLAYEVENT_KEY, SDLK_1, 1},        {0, EREPLAYEVENT_KEY, SDLK_1, 0},
-                 {7, EREPLAYEVENT_MOUSEREL, -300, 70000}, {7, EREPLAYEVENT_MOUSEBUTTON, 3, 1},
-                 {200, EREPLAYEVENT_PADKEY, 1, 5 * 2 + 1}, {200, EREPLAYEVENT_PADRELEASE, 0, 0},
-                 {260, EREPLAYEVENT_MOUSEREL, std::numeric_limits<std::int32_t>::min(), 70000},
-                 {260, EREPLAYEVENT_MOUSEREL, std::numeric_limits<std::int32_t>::max(), -1},
+                 {7, EREPLAYEVENT_MOUSEREL, -300, 7000}, {7, EREPLAYEVENT_MOUSEBUTTON, 3, 0},
+                 {7, EREPLAYEVENT_MOUSEBUTTON, 1, 1},      {200, EREPLAYEVENT_PADKEY, 1, 5 * 2 + 1},
+                 {200, EREPLAYEVENT_PADRELEASE, 0, 0},    {201, EREPLAYEVENT_PADCOUNT, 1, 0},
+                 {260, EREPLAYEVENT_MOUSEREL, -32768, 32767},
+                 {260, EREPLAYEVENT_MOUSEREL, 32767, -1},
                  {260, EREPLAYEVENT_KEY, 65535, 0}};
     r.mChecksums = {1, 2, 3, 4, 0xFFFFFFFFu};
     return r;
@@ -69,8 +76,9 @@ bool sSameReplay(const SReplay& a, const SReplay& b)
     }
     return a.mVersion == b.mVersion && a.mWidth == b.mWidth && a.mHeight == b.mHeight && a.mScale == b.mScale &&
            a.mLineWidth == b.mLineWidth && a.mMouseSpeed == b.mMouseSpeed && a.mPadCount == b.mPadCount &&
-           a.mPlayers == b.mPlayers && a.mGame == b.mGame && a.mStartFrame == b.mStartFrame &&
-           a.mEndFrame == b.mEndFrame && a.mEnd == b.mEnd && a.mScore[0] == b.mScore[0] &&
+           a.mPlayers == b.mPlayers && a.mGame == b.mGame && a.mLiveToken == b.mLiveToken &&
+           a.mHeldKeys == b.mHeldKeys && a.mHeldButtons == b.mHeldButtons && a.mHeldPads == b.mHeldPads &&
+           a.mStart == b.mStart && a.mEndFrame == b.mEndFrame && a.mEnd == b.mEnd && a.mScore[0] == b.mScore[0] &&
            a.mScore[1] == b.mScore[1] && a.mFinalChecksum == b.mFinalChecksum && a.mChecksums == b.mChecksums &&
            std::equal(std::begin(a.mRandom.mWords), std::end(a.mRandom.mWords), std::begin(b.mRandom.mWords)) &&
            a.mRandom.mFront == b.mRandom.mFront && a.mRandom.mRear == b.mRandom.mRear;
@@ -106,7 +114,9 @@ TEST(ReplayFile, RefusesWhatIsNotAWholeReplayOfThisFormat)
         const char* mReason;
     };
     std::string newer = good;
-    newer[8] = 2;
+    newer[8] = 3;
+    std::string formatOne = good;
+    formatOne[8] = 1;
     std::string zeroFormat = good;
     zeroFormat[8] = 0;
     std::string flipped = good;
@@ -118,8 +128,11 @@ TEST(ReplayFile, RefusesWhatIsNotAWholeReplayOfThisFormat)
         {"head cut", good.substr(0, 15), "the replay is cut short"},
         {"body cut", good.substr(0, good.size() - 1), "the replay is cut short"},
         {"byte after its end", good + "x", "the replay is damaged: bytes after its end"},
-        {"newer format", newer, "the replay has format 2; this program reads format 1 and older"},
-        {"format 0", zeroFormat, "the replay has format 0; this program reads format 1 and older"},
+        {"newer format", newer, "the replay has format 3; this program reads format 2"},
+        {"format 0", zeroFormat, "the replay has format 0; this program reads format 2"},
+        {"format 1", formatOne,
+         "the replay has format 1, recorded with the C library's maths, which this program no longer uses; QUORIX "
+         "1.0 plays it"},
         {"one bit flipped", flipped, "the replay is damaged: its checksum does not match"},
         {"CRC changed", sPatched(16, 'x'), "the replay is damaged: its checksum does not match"},
     };
@@ -158,15 +171,32 @@ TEST(ReplayFile, RefusesValuesOutOfRangeBehindAGoodChecksum)
         {"huge height", [](SReplay& r) { r.mHeight = 20000; }, "the replay is damaged: bad playfield size"},
         {"scale not a number", [](SReplay& r) { r.mScale = std::nanf(""); },
          "the replay is damaged: bad display options"},
+        {"scale past 100", [](SReplay& r) { r.mScale = 100.5f; }, "the replay is damaged: bad display options"},
+        {"line width infinite", [](SReplay& r) { r.mLineWidth = std::numeric_limits<float>::infinity(); },
+         "the replay is damaged: bad display options"},
+        {"mouse divisor below 1/1000", [](SReplay& r) { r.mMouseSpeed = -0.0005f; },
+         "the replay is damaged: bad display options"},
+        {"mouse divisor not a number", [](SReplay& r) { r.mMouseSpeed = std::nanf(""); },
+         "the replay is damaged: bad display options"},
         {"three players", [](SReplay& r) { r.mPlayers = 3; }, "the replay is damaged: bad game record"},
         {"game 0", [](SReplay& r) { r.mGame = 0; }, "the replay is damaged: bad game record"},
-        {"ends before it starts", [](SReplay& r) { r.mStartFrame = r.mEndFrame + 1; },
-         "the replay is damaged: bad game record"},
+        {"a game past the frame cap", [](SReplay& r) {
+             r.mEndFrame = SReplay::sMaxFrames + 1;
+             r.mChecksums.assign(r.mEndFrame / SReplay::sChecksumPeriod, 0);
+         },
+         "the replay is damaged: a game of more than 180000 frames"},
+        {"live token with a line break", [](SReplay& r) { r.mLiveToken = "abc\n"; },
+         "the replay is damaged: bad live token"},
+        {"held keys out of order", [](SReplay& r) { std::swap(r.mHeldKeys[0], r.mHeldKeys[1]); },
+         "the replay is damaged: bad held input"},
+        {"a key held twice", [](SReplay& r) { r.mHeldKeys = {SDLK_UP, SDLK_UP, 65535}; },
+         "the replay is damaged: bad held input"},
+        {"a pad key past pad 1", [](SReplay& r) { r.mHeldPads = 1u << 14; }, "the replay is damaged: bad held input"},
         {"unknown end", [](SReplay& r) { r.mEnd = EREPLAYEND_COUNT; }, "the replay is damaged: bad game record"},
         {"input after the end", [](SReplay& r) { r.mEvents.back().mFrame = r.mEndFrame + 1; },
          "the replay is damaged: an input after the game's end"},
-        {"pad key 7", [](SReplay& r) { r.mEvents[4].mB = 7 * 2; }, "the replay is damaged: bad pad input"},
-        {"pad 2", [](SReplay& r) { r.mEvents[4].mA = 2; }, "the replay is damaged: bad pad input"},
+        {"pad key 7", [](SReplay& r) { r.mEvents[5].mB = 7 * 2; }, "the replay is damaged: bad pad input"},
+        {"pad 2", [](SReplay& r) { r.mEvents[5].mA = 2; }, "the replay is damaged: bad pad input"},
         {"key past 65535", [](SReplay& r) { r.mEvents[0].mA = 65536; }, "the replay is damaged: bad key"},
         {"a checksum missing", [](SReplay& r) { r.mChecksums.pop_back(); },
          "the replay is damaged: bad checksum count"},
@@ -179,6 +209,78 @@ TEST(ReplayFile, RefusesValuesOutOfRangeBehindAGoodChecksum)
         std::string why;
         EXPECT_FALSE(SReplay::Decode(broken.Encode(), &read, &why)) << c.mWhat;
         EXPECT_EQ(why, c.mReason) << c.mWhat;
+    }
+}
+
+// The sample with inputs added at their frames, after those already there.
+SReplay sWithEvents(const std::vector<SReplayEvent>& added)
+{
+    SReplay r = sSampleReplay();
+    for (const SReplayEvent& event : added)
+    {
+        auto at = std::upper_bound(r.mEvents.begin(), r.mEvents.end(), event,
+                                   [](const SReplayEvent& a, const SReplayEvent& b) { return a.mFrame < b.mFrame; });
+        r.mEvents.insert(at, event);
+    }
+    return r;
+}
+
+std::vector<SReplayEvent> sMotions(std::uint32_t frame, int count)
+{
+    return std::vector<SReplayEvent>(static_cast<std::size_t>(count), {frame, EREPLAYEVENT_MOUSEREL, 1, 1});
+}
+
+// What no player's input gives is refused, and what one does gives is read: the
+// sample holds Up, key 65535, button 3 and pad 0's thrust at its start.
+TEST(ReplayFile, RefusesInputsNoPlayerCanGive)
+{
+    struct SCase
+    {
+        const char* mWhat;
+        std::vector<SReplayEvent> mAdded;
+        const char* mReason; // null: read
+    };
+    const char* const never = "the replay is damaged: an input no player can give, in frame ";
+    const std::string inFrame8 = std::string(never) + "8";
+    const std::string inFrame0 = std::string(never) + "0";
+    const std::string inFrame7 = std::string(never) + "7";
+    const std::string inFrame200 = std::string(never) + "200";
+    const std::string inFrame201 = std::string(never) + "201";
+    const SCase cases[] = {
+        {"a press of a key held since the start", {{8, EREPLAYEVENT_KEY, SDLK_UP, 1}}, inFrame8.c_str()},
+        {"a release of a key that is up", {{8, EREPLAYEVENT_KEY, SDLK_a, 0}}, inFrame8.c_str()},
+        {"the release of a key held since the start", {{8, EREPLAYEVENT_KEY, SDLK_UP, 0}}, nullptr},
+        {"a key down twice in one frame", {{0, EREPLAYEVENT_KEY, SDLK_1, 1}}, inFrame0.c_str()},
+        {"a key down again the next frame", {{1, EREPLAYEVENT_KEY, SDLK_1, 1}, {2, EREPLAYEVENT_KEY, SDLK_1, 0}},
+         nullptr},
+        {"a press of a button held since the start", {{7, EREPLAYEVENT_MOUSEBUTTON, 3, 1}}, nullptr},
+        {"a button down twice in one frame", {{7, EREPLAYEVENT_MOUSEBUTTON, 1, 0}, {7, EREPLAYEVENT_MOUSEBUTTON, 1, 1}},
+         inFrame7.c_str()},
+        {"a press of a pad key held since the start", {{8, EREPLAYEVENT_PADKEY, 0, EPADKEY_THRUST * 2 + 1}},
+         inFrame8.c_str()},
+        {"a release of a pad key that is up", {{8, EREPLAYEVENT_PADKEY, 1, EPADKEY_FIRE * 2}}, inFrame8.c_str()},
+        {"pads let go with nothing held", {{200, EREPLAYEVENT_PADRELEASE, 0, 0}}, inFrame200.c_str()},
+        {"the pads counted as they stand", {{201, EREPLAYEVENT_PADCOUNT, 1, 0}}, inFrame201.c_str()},
+        {"three pads counted", {{202, EREPLAYEVENT_PADCOUNT, 3, 0}}, "the replay is damaged: an input no player can give, in frame 202"},
+        {"64 inputs in one frame", sMotions(100, 64), nullptr},
+        {"mouse motion past 16 bits", {{9, EREPLAYEVENT_MOUSEREL, 32768, 0}},
+         "the replay is damaged: an input no player can give, in frame 9"},
+        {"mouse motion below 16 bits", {{9, EREPLAYEVENT_MOUSEREL, 0, -32769}},
+         "the replay is damaged: an input no player can give, in frame 9"},
+        {"65 inputs in one frame", sMotions(100, 65), "the replay is damaged: more than 64 inputs in frame 100"},
+    };
+    for (const SCase& c : cases)
+    {
+        SReplay read;
+        std::string why;
+        const bool ok = SReplay::Decode(sWithEvents(c.mAdded).Encode(), &read, &why);
+        if (c.mReason == nullptr)
+            EXPECT_TRUE(ok) << c.mWhat << ": " << why;
+        else
+        {
+            EXPECT_FALSE(ok) << c.mWhat;
+            EXPECT_EQ(why, c.mReason) << c.mWhat;
+        }
     }
 }
 
@@ -245,10 +347,14 @@ std::string sWithInputs(std::uint32_t count, std::uint32_t plainSize, const std:
 {
     const SReplay sample = sSampleReplay();
     const std::string good = sample.Encode();
-    // Head, version text, generator, playfield, options, game record, final checksum.
-    const std::size_t fields = 20 + 1 + sample.mVersion.size() + 31 * 4 + 2 + 2 * 4 + 3 * 4 + 2 + 3 * 4 + 1 + 2 * 4 + 4;
+    // Head, version text, live token, generator, playfield, options, game record,
+    // final checksum, what is held at the start.
+    const std::size_t fields = 20 + 1 + sample.mVersion.size() + 1 + sample.mLiveToken.size() + 31 * 4 + 2 + 2 * 4 +
+                               3 * 4 + 2 + 2 * 4 + 1 + 2 * 4 + 4 + 1 + 2 * sample.mHeldKeys.size() + 1 +
+                               sample.mHeldButtons.size() + 2;
     const std::size_t sums = 1 + 4 * sample.mChecksums.size();
-    const std::string body = good.substr(20, fields - 20) + sVar(count) + sVar(plainSize) +
+    // No start state: the reader leaves its bytes to the game.
+    const std::string body = good.substr(20, fields - 20) + sVar(count) + sVar(0) + sVar(plainSize) +
                              sVar(packedSaid != 0 ? packedSaid : static_cast<std::uint32_t>(packed.size())) + packed +
                              good.substr(good.size() - sums);
     const std::uint32_t crc = static_cast<std::uint32_t>(
@@ -259,20 +365,26 @@ std::string sWithInputs(std::uint32_t count, std::uint32_t plainSize, const std:
 // The inputs as the format describes them, packed by hand: raw deflate, no zlib wrapper.
 TEST(ReplayFile, AnInputSectionPackedByHandReads)
 {
-    // Pads let go before frames 0 and 16, 1 and 2 bytes.
-    const std::string inputs = std::string("\x04\xF4\x01", 3);
+    // Space pressed before frame 0 (kind 0, down, then the key), let go before frame 16 (a long gap: 15, then 1).
+    const std::string inputs = std::string("\x08\x20\xF0\x01\x20", 5);
     SReplay read;
     std::string why;
-    ASSERT_TRUE(SReplay::Decode(sWithInputs(2, 3, sDeflated(inputs)), &read, &why)) << why;
+    ASSERT_TRUE(SReplay::Decode(sWithInputs(2, 5, sDeflated(inputs)), &read, &why)) << why;
     ASSERT_EQ(read.mEvents.size(), 2u);
-    EXPECT_EQ(read.mEvents[0].mKind, EREPLAYEVENT_PADRELEASE);
+    EXPECT_EQ(read.mEvents[0].mKind, EREPLAYEVENT_KEY);
+    EXPECT_EQ(read.mEvents[0].mA, 32);
+    EXPECT_EQ(read.mEvents[0].mB, 1);
     EXPECT_EQ(read.mEvents[1].mFrame, 16u);
+    EXPECT_EQ(read.mEvents[1].mB, 0);
 }
 
 TEST(ReplayFile, RefusesInputsThatDoNotInflateAsStatedAndZipBombs)
 {
-    const std::string releases(40, '\x04');
-    const std::string packed = sDeflated(releases);
+    // Twelve mouse motions of no change, 3 bytes each.
+    std::string motions;
+    for (int i = 0; i < 12; ++i)
+        motions += std::string("\x01\x00\x00", 3);
+    const std::string packed = sDeflated(motions);
     // 65 MiB of inputs in a few kilobytes: said honestly, refused before anything is inflated.
     const std::uint32_t bombSize = 65u << 20;
     const std::string bomb = sBomb(bombSize);
@@ -285,25 +397,35 @@ TEST(ReplayFile, RefusesInputsThatDoNotInflateAsStatedAndZipBombs)
         const char* mReason;
     };
     const SCase cases[] = {
-        {"bomb, its size said", sWithInputs(bombSize, bombSize, bomb),
-         "the replay is damaged: its inputs would inflate past 64 MiB"},
-        {"bomb, a small size said", sWithInputs(40, 40, bomb),
+        {"bomb, its size said", sWithInputs(bombSize / 3, bombSize, bomb),
+         "the replay is damaged: its start and inputs would take more than their caps"},
+        {"33.5 M presses of Delete, said honestly", sWithInputs(33554432u, 67108864u, packed),
+         "the replay is damaged: its start and inputs would take more than their caps"},
+        {"a million presses of Delete in frame 0",
+         sWithInputs(1u << 20, 2u << 20, sDeflated([] {
+             std::string presses;
+             for (int i = 0; i < (1 << 19); ++i)
+                 presses += std::string("\x08\x7F\x00\x7F", 4);
+             return presses;
+         }())),
+         "the replay is damaged: an input no player can give, in frame 0"},
+        {"bomb, a small size said", sWithInputs(12, 36, bomb),
          "the replay is damaged: its inputs do not inflate to their stated size"},
-        {"fewer bytes than said", sWithInputs(40, 41, packed),
+        {"fewer bytes than said", sWithInputs(12, 37, packed),
          "the replay is damaged: its inputs do not inflate to their stated size"},
-        {"not deflate", sWithInputs(40, 40, std::string(20, '\xFF')),
+        {"not deflate", sWithInputs(12, 36, std::string(20, '\xFF')),
          "the replay is damaged: its inputs do not inflate to their stated size"},
-        {"bytes after the stream", sWithInputs(40, 40, packed + "x"),
+        {"bytes after the stream", sWithInputs(12, 36, packed + "x"),
          "the replay is damaged: its inputs do not inflate to their stated size"},
-        {"stream cut", sWithInputs(40, 40, packed.substr(0, packed.size() - 1)),
+        {"stream cut", sWithInputs(12, 36, packed.substr(0, packed.size() - 1)),
          "the replay is damaged: its inputs do not inflate to their stated size"},
-        {"more inputs than bytes", sWithInputs(41, 40, packed), "the replay is damaged: bad input count"},
-        {"more than 16 bytes an input", sWithInputs(2, 40, packed), "the replay is damaged: bad input count"},
-        {"an input cut inside", sWithInputs(2, 2, sDeflated("\x04\x01")),
+        {"more inputs than bytes", sWithInputs(37, 36, packed), "the replay is damaged: bad input count"},
+        {"more than 16 bytes an input", sWithInputs(2, 36, packed), "the replay is damaged: bad input count"},
+        {"an input cut inside", sWithInputs(1, 2, sDeflated(std::string("\x01\x00", 2))),
          "the replay is damaged: its inputs are cut short"},
-        {"a byte after the last input", sWithInputs(39, 40, packed),
+        {"a byte after the last input", sWithInputs(11, 36, packed),
          "the replay is damaged: bytes after its last input"},
-        {"packed bytes said to run past the body", sWithInputs(40, 40, packed, 200),
+        {"packed bytes said to run past the body", sWithInputs(12, 36, packed, 200),
          "the replay is damaged: its inputs are cut short"},
         {"an input after the game's end", sWithInputs(1, static_cast<std::uint32_t>(lateKey.size()), sDeflated(lateKey)),
          "the replay is damaged: an input after the game's end"},
@@ -457,15 +579,16 @@ TEST_F(CReplayTest, AGameLeftWithEscapeVerifiesWithItsScore)
     ASSERT_EQ(files.size(), 1u);
     const SReplay replay = Read(files[0]);
     EXPECT_EQ(replay.mEnd, EREPLAYEND_LEFT);
-    EXPECT_EQ(replay.mStartFrame, 33u);
-    EXPECT_EQ(replay.mEndFrame, 1510u);
+    // The game began as 1 was let go, before frame 33.
+    EXPECT_EQ(replay.mEndFrame, 1510u - 33u);
     EXPECT_EQ(replay.mPlayers, 1);
     EXPECT_GT(replay.mScore[0], 0) << "the scripted shots hit something";
     EXPECT_EQ(files[0].filename().string().substr(16), std::to_string(replay.mScore[0]) + ".qrp");
     int status = -1;
     const std::string out = Verify(files[0], &status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(out, "player 1: " + std::to_string(replay.mScore[0]) + ", frames: 1477, ok\n");
+    const std::string score = std::to_string(replay.mScore[0]);
+    EXPECT_EQ(out, "player 1: " + score + ", frames: 1477, ok\nverdict ok 1 " + score + " 0 1477 left\n");
 }
 
 TEST_F(CReplayTest, TwoPlayersWithPadsAndARestartLeaveTwoReplaysThatBothVerify)
@@ -499,13 +622,15 @@ TEST_F(CReplayTest, TwoPlayersWithPadsAndARestartLeaveTwoReplaysThatBothVerify)
         {
             EXPECT_EQ(replay.mPlayers, 2);
             EXPECT_EQ(replay.mGame, 1u);
-            EXPECT_EQ(out, "player 1: " + std::to_string(replay.mScore[0]) + ", player 2: " +
-                               std::to_string(replay.mScore[1]) + ", frames: 881, ok\n");
+            const std::string scores[2] = {std::to_string(replay.mScore[0]), std::to_string(replay.mScore[1])};
+            EXPECT_EQ(out, "player 1: " + scores[0] + ", player 2: " + scores[1] + ", frames: 881, ok\nverdict ok 2 " +
+                               scores[0] + " " + scores[1] + " 881 restart\n");
         }
         else
         {
             EXPECT_EQ(replay.mGame, 2u);
-            EXPECT_EQ(replay.mStartFrame, 903u);
+            // From 1 let go before frame 903 to the back pressed before frame 1200.
+            EXPECT_EQ(replay.mEndFrame, 1200u - 903u);
         }
     }
     EXPECT_EQ(ends, (std::set<int>{EREPLAYEND_RESTART, EREPLAYEND_LEFT}));
@@ -528,7 +653,8 @@ TEST_F(CReplayTest, AnEditedInputIsCaughtAtTheFirstChecksumAfterIt)
         const std::filesystem::path out = mDir.mPath / "edited.qrp";
         std::ofstream(out, std::ios::binary) << edited.Encode();
         int status = -1;
-        EXPECT_EQ(Verify(out, &status), "parted from the recording at frame " + std::to_string(expected) + "\n");
+        EXPECT_EQ(Verify(out, &status), "parted from the recording at frame " + std::to_string(expected) +
+                                            "\nverdict parted " + std::to_string(expected) + "\n");
         EXPECT_EQ(status, 1);
     }
     // A changed score with the inputs left alone is caught at the end.
@@ -537,7 +663,7 @@ TEST_F(CReplayTest, AnEditedInputIsCaughtAtTheFirstChecksumAfterIt)
     const std::filesystem::path out = mDir.mPath / "boasted.qrp";
     std::ofstream(out, std::ios::binary) << boasted.Encode();
     int status = -1;
-    EXPECT_EQ(Verify(out, &status), "parted from the recording at frame 1510\n");
+    EXPECT_EQ(Verify(out, &status), "parted from the recording at frame 1477\nverdict parted 1477\n");
     EXPECT_EQ(status, 1);
 }
 
@@ -561,8 +687,7 @@ TEST_F(CReplayTest, TheFolderKeepsTheTenBestAndTheTenLatest)
     SReplay replay = sSampleReplay();
     replay.mScore[0] = 3;
     replay.mScore[1] = 0;
-    CSdlQuorix game;
-    game.WriteReplay(replay);
+    CReplayFolder::Keep(replay);
 
     std::set<std::string> expected = {"notes.txt", "20200101-120000-5.qrp.bak", "2020-01-01.qrp"};
     // The new file is the latest; with it the nine latest of the old ones.
@@ -583,6 +708,196 @@ TEST_F(CReplayTest, TheFolderKeepsTheTenBestAndTheTenLatest)
             found.insert(name);
     }
     EXPECT_FALSE(written.empty()) << "the new replay, named by its score, is kept";
+    EXPECT_EQ(found, expected);
+}
+
+} // namespace
+
+namespace
+{
+
+// Every way a game ends leaves a replay that ends there and verifies: the last
+// bait carried off, Escape, a pad's back, 1 or 2 for the next game, the window closed.
+TEST_F(CReplayTest, EveryEndingVerifies)
+{
+    struct SCase
+    {
+        const char* mWhat;
+        std::vector<SInput> mInputs;
+        std::uint32_t mFrames;
+        int mPads;
+        bool mClose; // the window closed after the frames
+        int mEnd;    // of the first game
+        const char* mVerdictEnd;
+    };
+    const std::vector<SInput> start = {Key(3, SDLK_1, true), Key(5, SDLK_1, false)};
+    auto with = [&](std::vector<SInput> more) {
+        std::vector<SInput> inputs = start;
+        inputs.insert(inputs.end(), more.begin(), more.end());
+        return inputs;
+    };
+    const SCase cases[] = {
+        {"the last bait carried off", start, 12000, 0, false, EREPLAYEND_OVER, "over"},
+        {"Escape", with({Key(300, SDLK_ESCAPE, true)}), 310, 0, false, EREPLAYEND_LEFT, "left"},
+        {"a pad's back", with({Pad(300, 0, EPADKEY_BACK, true)}), 310, 1, false, EREPLAYEND_LEFT, "left"},
+        {"1 for the next game", with({Key(300, SDLK_1, true), Key(301, SDLK_1, false)}), 310, 0, false,
+         EREPLAYEND_RESTART, "restart"},
+        {"2 for the next game", with({Key(300, SDLK_2, true), Key(302, SDLK_2, false)}), 310, 0, false,
+         EREPLAYEND_RESTART, "restart"},
+        {"the window closed", with({Key(200, SDLK_LEFT, true)}), 299, 0, true, EREPLAYEND_CLOSED, "closed"},
+    };
+    for (const SCase& c : cases)
+    {
+        std::filesystem::remove_all(mDir.mPath / "replays");
+        auto game = Record(c.mInputs, c.mFrames, c.mPads);
+        if (c.mClose)
+            game->FinishGame();
+        const std::vector<std::filesystem::path> files = Replays();
+        ASSERT_FALSE(files.empty()) << c.mWhat;
+        bool found = false;
+        for (const std::filesystem::path& file : files)
+        {
+            const SReplay replay = Read(file);
+            int status = -1;
+            const std::string out = Verify(file, &status);
+            EXPECT_EQ(status, 0) << c.mWhat << ": " << out;
+            if (replay.mEnd != c.mEnd)
+                continue;
+            found = true;
+            EXPECT_NE(out.find(std::string(" ") + c.mVerdictEnd + "\n"), std::string::npos) << c.mWhat << ": " << out;
+            if (c.mClose)
+            {
+                EXPECT_EQ(replay.mEndFrame, 299u - 5u) << "the frames run since 1 was let go before frame 5";
+            }
+        }
+        EXPECT_TRUE(found) << c.mWhat;
+    }
+}
+
+// A game started after a long demonstration holds the demonstration's state,
+// not its frames: the file and the verification follow the game alone.
+TEST_F(CReplayTest, AGameStartedAfterALongDemonstrationHoldsOnlyItsGame)
+{
+    const std::vector<SInput> late = {Key(5000, SDLK_2, true), Key(5002, SDLK_2, false),
+                                      Key(5100, SDLK_DELETE, true), Key(5101, SDLK_DELETE, false),
+                                      Key(5300, SDLK_ESCAPE, true)};
+    const auto game = Record(late, 5310);
+    const std::vector<std::filesystem::path> files = Replays();
+    ASSERT_EQ(files.size(), 1u);
+    const SReplay replay = Read(files[0]);
+    EXPECT_EQ(replay.mEndFrame, 5300u - 5002u);
+    EXPECT_EQ(replay.mEvents.size(), 3u) << "only the game's own inputs";
+    EXPECT_FALSE(replay.mStart.empty());
+    int status = -1;
+    const std::string out = Verify(files[0], &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("frames: 298, ok"), std::string::npos) << out;
+}
+
+// Restored from its bytes, a state plays on as the original does: the same
+// bytes after every frame, for a game amid shots, explosions and debris.
+TEST_F(CReplayTest, ARestoredStatePlaysOnAsTheOriginal)
+{
+    // Two ships spin and fire until a hit has left debris about.
+    const auto original = Record({Key(10, SDLK_2, true), Key(12, SDLK_2, false)}, 20);
+    for (int f = 0; f < 20000 && original->mDebris.empty(); ++f)
+    {
+        original->DeliverKey(f % 4 < 2 ? SDLK_DELETE : SDLK_TAB, f % 2 == 0);
+        original->DeliverMouseRel(15, 0);
+        original->RunFrame();
+    }
+    ASSERT_FALSE(original->mDebris.empty());
+    EXPECT_FALSE(original->mShots.empty());
+    const std::string state = original->SaveState();
+    CSdlQuorix copy;
+    copy.SetResolution(800, 600);
+    std::string why;
+    ASSERT_TRUE(copy.RestoreState(state, &why)) << why;
+    EXPECT_EQ(copy.SaveState(), state);
+    const CGnuRandom::SState generator = CRandom::GetState();
+    for (CSdlQuorix* game : {original.get(), &copy})
+    {
+        CRandom::SetState(generator);
+        for (int f = 0; f < 300; ++f)
+            game->RunFrame();
+    }
+    EXPECT_EQ(copy.SaveState(), original->SaveState());
+    EXPECT_EQ(copy.StateChecksum(), original->StateChecksum());
+}
+
+// A state cut anywhere, or with a value the game never holds, is refused, never half taken.
+TEST_F(CReplayTest, ADamagedStartStateIsRefused)
+{
+    const auto game = Record({Key(10, SDLK_1, true), Key(12, SDLK_1, false), Key(200, SDLK_DELETE, true)}, 260);
+    const std::string state = game->SaveState();
+    for (std::size_t n = 0; n < state.size(); ++n)
+    {
+        CSdlQuorix copy;
+        copy.SetResolution(800, 600);
+        std::string why;
+        EXPECT_FALSE(copy.RestoreState(state.substr(0, n), &why)) << n;
+        EXPECT_EQ(why, "the replay is damaged: bad start state") << n;
+    }
+    CSdlQuorix copy;
+    copy.SetResolution(800, 600);
+    std::string why;
+    EXPECT_FALSE(copy.RestoreState(state + "x", &why));
+    std::string flags = state;
+    flags[0] = 8;
+    EXPECT_FALSE(copy.RestoreState(flags, &why));
+    std::string gameState = state;
+    gameState[1] = 3;
+    EXPECT_FALSE(copy.RestoreState(gameState, &why));
+    // The level (bytes 10 to 13) as -1 would index the wave table before its start.
+    std::string level = state;
+    level[13] = '\xFF';
+    level[12] = '\xFF';
+    level[11] = '\xFF';
+    level[10] = '\xFF';
+    EXPECT_FALSE(copy.RestoreState(level, &why));
+    EXPECT_TRUE(copy.RestoreState(state, &why)) << why;
+}
+
+// The live token goes with the game it was set for, the next has none.
+TEST_F(CReplayTest, TheLiveTokenGoesWithOneGame)
+{
+    CSdlQuorix probe;
+    EXPECT_FALSE(probe.SetLiveToken(std::string(65, 'x').c_str()));
+    EXPECT_FALSE(probe.SetLiveToken("line\nbreak"));
+    EXPECT_TRUE(probe.SetLiveToken(std::string(64, '~').c_str()));
+    std::vector<SInput> inputs = {Key(3, SDLK_1, true), Key(5, SDLK_1, false),
+                                  {100, [](CSdlQuorix& g) { EXPECT_TRUE(g.SetLiveToken("table-42 ok")); }},
+                                  Key(150, SDLK_1, true), Key(152, SDLK_1, false), Key(300, SDLK_ESCAPE, true)};
+    const auto game = Record(inputs, 310);
+    std::set<std::string> tokens;
+    for (const std::filesystem::path& file : Replays())
+        tokens.insert(Read(file).mLiveToken);
+    EXPECT_EQ(tokens, (std::set<std::string>{"table-42 ok", ""}));
+}
+
+// Of equal scores the older game is the better: it got there first.
+TEST_F(CReplayTest, TheFolderKeepsTheOlderOfEqualScores)
+{
+    const std::filesystem::path folder = mDir.mPath / "replays";
+    std::filesystem::create_directory(folder);
+    std::vector<std::string> names;
+    for (int day = 1; day <= 28; ++day)
+    {
+        char name[64];
+        std::snprintf(name, sizeof(name), "202002%02d-120000-500.qrp", day);
+        names.emplace_back(name);
+        std::ofstream(folder / name) << "x";
+    }
+    // Two in one second: the second named -2 is the later.
+    std::ofstream(folder / "20200101-120000-500.qrp") << "x";
+    std::ofstream(folder / "20200101-120000-500-2.qrp") << "x";
+    names.insert(names.begin(), {"20200101-120000-500.qrp", "20200101-120000-500-2.qrp"});
+    CReplayFolder::Bound(folder.string());
+    std::set<std::string> expected(names.begin(), names.begin() + 10);
+    expected.insert(names.end() - 10, names.end());
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        found.insert(entry.path().filename().string());
     EXPECT_EQ(found, expected);
 }
 

@@ -9,16 +9,18 @@
 #            that score, and writes neither a replay nor the high score
 #   two      a two-player game restarted with 1, then that game left with
 #            Escape: two replays, both verified, the first of two players
+#   closed   a one-player game ended by TERM, the quit event a closed window
+#            sends: one replay, which -verify ends at that frame
 #   linux    each replay kept with the tests (tests/game/replays/) that was
-#            recorded with this machine's C library verifies with the line kept
+#            recorded with this machine's C library verifies with the lines kept
 #            beside it (glibc-VERSION-NAME.qrp and .verify): the game still
-#            plays as it did. A replay is shared only between machines with the
-#            same C library (docs/REPLAY.md); with none kept for this one the
-#            case is skipped (status 77)
-#   refusals a missing file, a foreign file, a cut one, a newer format, zip
-#            bombs (65 MiB of inputs in 66 kB, said or hidden) and an option
-#            without its file: one line each and a non-zero status
-# Needs DISPLAY (one, two) and xdotool. With QUORIX_KEEP_REPLAYS=DIR, one and
+#            plays as it did; with none kept for this one the case is skipped
+#            (status 77)
+#   refusals a missing file, a foreign file, a cut one, a newer format, format
+#            1, zip bombs (65 MiB of inputs in 66 kB, said or hidden) and an
+#            option without its file: the reason and the verdict line, and a
+#            non-zero status
+# Needs DISPLAY (one, two, closed) and xdotool. With QUORIX_KEEP_REPLAYS=DIR, one and
 # two copy each replay they verified into DIR with its line, named for this
 # machine's C library: how the kept replays are made.
 set -u
@@ -80,7 +82,8 @@ quit_game() {
   grep -q -E 'Sanitizer|runtime error' err.txt && { cat err.txt; fail "sanitizer report"; }
 }
 
-# -verify with no display at all; prints its line, returns its status.
+# -verify with no display at all; prints its two lines (the player's, then the
+# verdict), returns its status.
 verify() {
   DISPLAY='' timeout -s KILL 60 env ${QUORIX_GAME_PRELOAD:+LD_PRELOAD="$QUORIX_GAME_PRELOAD"} "$quorix" -verify "$1"
 }
@@ -112,13 +115,15 @@ case $case in
     quit_game
     mapfile -t replays < <(ls replays/*.qrp 2>/dev/null)
     [ "${#replays[@]}" = 1 ] || fail "expected one replay, found ${#replays[@]}"
-    line=$(verify "${replays[0]}") || fail "-verify failed: $line"
+    out=$(verify "${replays[0]}") || fail "-verify failed: $out"
+    line=${out%%$'\n'*} verdict=${out#*$'\n'}
     score=$(name_score "${replays[0]}")
-    [[ $line =~ ^player\ 1:\ ([0-9]+),\ frames:\ [0-9]+,\ ok$ ]] || fail "-verify said: $line"
+    [[ $line =~ ^player\ 1:\ ([0-9]+),\ frames:\ ([0-9]+),\ ok$ ]] || fail "-verify said: $out"
     [ "${BASH_REMATCH[1]}" = "$score" ] || fail "-verify gives $line, the game ended with $score"
+    [ "$verdict" = "verdict ok 1 $score 0 ${BASH_REMATCH[2]} left" ] || fail "-verify's verdict: $verdict"
     [ ! -e hiscore.txt ] || [ "$score" -gt 0 ] || fail "a score of 0 wrote the high score"
     echo "verified: $line (size $(stat -c %s "${replays[0]}") bytes)"
-    keep_replay "${replays[0]}" "$line"
+    keep_replay "${replays[0]}" "$out"
     before=$(cat hiscore.txt 2>/dev/null)
     timeout -s KILL 120 env ${QUORIX_GAME_PRELOAD:+LD_PRELOAD="$QUORIX_GAME_PRELOAD"} "$quorix" -replay "${replays[0]}" >out.txt 2>err.txt &
     pid=$!
@@ -154,7 +159,9 @@ case $case in
     [ "${#replays[@]}" = 2 ] || fail "expected two replays, found ${#replays[@]}"
     twos=0
     for replay in "${replays[@]}"; do
-      line=$(verify "$replay") || fail "-verify of $replay failed: $line"
+      out=$(verify "$replay") || fail "-verify of $replay failed: $out"
+      line=${out%%$'\n'*} verdict=${out#*$'\n'}
+      [[ $verdict =~ ^verdict\ ok\ [12]\ [0-9]+\ [0-9]+\ [0-9]+\ (left|restart)$ ]] || fail "-verify's verdict: $verdict"
       [[ $line =~ ^player\ 1:\ ([0-9]+)(,\ player\ 2:\ ([0-9]+))?,\ frames:\ [0-9]+,\ ok$ ]] ||
         fail "-verify said: $line"
       best=${BASH_REMATCH[1]}
@@ -164,9 +171,31 @@ case $case in
       fi
       [ "$best" = "$(name_score "$replay")" ] || fail "-verify gives $line for $replay"
       echo "verified $replay: $line"
-      keep_replay "$replay" "$line"
+      keep_replay "$replay" "$out"
     done
     [ "$twos" = 1 ] || fail "expected one two-player replay, found $twos"
+    ;;
+  closed)
+    # Ended as the window's close ends it (SDL makes TERM the same quit event):
+    # the replay ends at that frame and verifies so.
+    start_play_window
+    tap 1
+    play_one 4
+    kill -TERM "$pid"
+    for _ in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "still running after TERM"
+    wait "$pid"
+    pid=""
+    mapfile -t replays < <(ls replays/*.qrp 2>/dev/null)
+    [ "${#replays[@]}" = 1 ] || fail "expected one replay, found ${#replays[@]}"
+    out=$(verify "${replays[0]}") || fail "-verify failed: $out"
+    verdict=${out#*$'\n'}
+    [[ $verdict =~ ^verdict\ ok\ 1\ [0-9]+\ 0\ [0-9]+\ closed$ ]] || fail "-verify's verdict: $verdict"
+    echo "verified: ${out//$'\n'/; }"
+    keep_replay "${replays[0]}" "$out"
     ;;
   linux)
     library=$(c_library)
@@ -175,9 +204,9 @@ case $case in
     for replay in "$source"/tests/game/replays/"$library"-*.qrp; do
       [ -f "$replay" ] || continue
       expected=$(cat "${replay%.qrp}.verify") || fail "no .verify beside $replay"
-      line=$(verify "$replay") || fail "-verify of $(basename "$replay") failed: $line"
-      [ "$line" = "$expected" ] || fail "-verify of $(basename "$replay") said: $line, kept: $expected"
-      echo "verified $(basename "$replay"): $line"
+      out=$(verify "$replay") || fail "-verify of $(basename "$replay") failed: $out"
+      [ "$out" = "$expected" ] || fail "-verify of $(basename "$replay") said: $out, kept: $expected"
+      echo "verified $(basename "$replay"): ${out//$'\n'/; }"
       kept=$((kept + 1))
     done
     if [ "$kept" = 0 ]; then
@@ -186,12 +215,15 @@ case $case in
     fi
     ;;
   refusals)
-    printf 'QXREPLAY\001\000\000\000' >cut.qrp
+    printf 'QXREPLAY\002\000\000\000' >cut.qrp
     printf 'QXREPLAY\011\000\000\000\000\000\000\000\000\000\000\000' >newer.qrp
+    printf 'QXREPLAY\001\000\000\000\000\000\000\000\000\000\000\000' >format1.qrp
     cp "$source/files/quorix.png" foreign.qrp
-    # The kept game with its inputs replaced by 65 MiB of pads let go, deflated
-    # (docs/REPLAY.md): once with their size said, once said to be 40 bytes.
-    python3 - "$source/tests/game/replays/glibc-2.36-game-46.qrp" <<'PY' || fail "could not make the zip bombs"
+    kept=$(find "$source/tests/game/replays" -name '*.qrp' | sort | head -n1)
+    [ -n "$kept" ] || fail "no kept replay to make the zip bombs from"
+    # A kept game with its start and inputs replaced by 65 MiB of mouse motion,
+    # deflated (docs/REPLAY.md): once with their size said, once said to be 36 bytes.
+    python3 - "$kept" <<'PY' || fail "could not make the zip bombs"
 import struct, sys, zlib
 def var(v):
     out = bytearray()
@@ -208,31 +240,35 @@ def read_var(b, i):
         if not b[i - 1] & 0x80:
             return v, i
 body = open(sys.argv[1], 'rb').read()[20:]
-fields = 1 + body[0] + 31 * 4 + 2 + 2 * 4 + 3 * 4 + 2 + 3 * 4 + 1 + 2 * 4 + 4
-i = fields
-for _ in range(2):
+i = 1 + body[0]
+i += 1 + body[i]
+i += 31 * 4 + 2 + 2 * 4 + 3 * 4 + 2 + 4 + 4 + 1 + 2 * 4 + 4
+i += 1 + 2 * body[i]
+i += 1 + body[i] + 2
+fields = i
+for _ in range(3):
     _, i = read_var(body, i)
 packed_size, i = read_var(body, i)
 sums = body[i + packed_size:]
 size = 65 << 20
-deflater = zlib.compressobj(9, zlib.DEFLATED, -15, 9, zlib.Z_RLE)
-bomb = deflater.compress(b'\x04' * size) + deflater.flush()
-for name, said in (('bomb.qrp', size), ('hidden-bomb.qrp', 40)):
-    new = body[:fields] + var(said) + var(said) + var(len(bomb)) + bomb + sums
-    head = b'QXREPLAY' + struct.pack('<III', 1, len(new), zlib.crc32(new))
+deflater = zlib.compressobj(9, zlib.DEFLATED, -15, 9)
+bomb = deflater.compress(b'\x01\x00\x00' * (size // 3)) + deflater.flush()
+for name, said in (('bomb.qrp', size // 3 * 3), ('hidden-bomb.qrp', 36)):
+    new = body[:fields] + var(said // 3) + var(0) + var(said) + var(len(bomb)) + bomb + sums
+    head = b'QXREPLAY' + struct.pack('<III', 2, len(new), zlib.crc32(new))
     open(name, 'wb').write(head + new)
 PY
     while read -r file want; do
       out=$(verify "$file"); status=$?
       [ "$status" = 2 ] || fail "$file: status $status"
-      [ "$(printf '%s\n' "$out" | wc -l)" = 1 ] || fail "$file: not one line: $out"
-      [ "$out" = "quorix: $file: $want" ] || fail "$file: said: $out"
+      [ "$out" = "quorix: $file: $want"$'\n'"verdict refused $want" ] || fail "$file: said: $out"
     done <<'EOF'
 missing.qrp the replay cannot be read
 foreign.qrp not a QUORIX replay
 cut.qrp the replay is cut short
-newer.qrp the replay has format 9; this program reads format 1 and older
-bomb.qrp the replay is damaged: its inputs would inflate past 64 MiB
+newer.qrp the replay has format 9; this program reads format 2
+format1.qrp the replay has format 1, recorded with the C library's maths, which this program no longer uses; QUORIX 1.0 plays it
+bomb.qrp the replay is damaged: its start and inputs would take more than their caps
 hidden-bomb.qrp the replay is damaged: its inputs do not inflate to their stated size
 EOF
     out=$(DISPLAY='' timeout -s KILL 20 "$quorix" -replay); status=$?

@@ -24,7 +24,8 @@ public:
 
     // A one-player game started at frame 30 and left with Escape at frame
     // escapeAt, turning, thrusting and shooting on the way (variant shifts the moves).
-    SReplay Game(std::uint32_t escapeAt, int variant = 0)
+    // token, when given, is the live token the page would hand the game.
+    SReplay Game(std::uint32_t escapeAt, int variant = 0, const std::string& token = "")
     {
         CRandom::Seed(1);
         gGlobalScale = 800.0f / 1280.0f;
@@ -34,6 +35,10 @@ public:
         game->mHeight = 600;
         game->SetResolution(800, 600);
         game->StartRecording();
+        if (!token.empty())
+        {
+            EXPECT_TRUE(game->SetLiveToken(token.c_str()));
+        }
         for (std::uint32_t frame = 0; frame <= escapeAt; ++frame)
         {
             const std::uint32_t f = frame + static_cast<std::uint32_t>(variant);
@@ -63,26 +68,6 @@ public:
         EXPECT_TRUE(SReplay::Decode(bytes, &written, &why)) << why;
         std::filesystem::remove_all(mDir.mPath / "replays");
         return written;
-    }
-
-    // The demonstration alone for frames frames, as the replay of a game that
-    // never began: every checksum right, so a verifier plays all the frames
-    // before it finds that no game ended.
-    SReplay Demonstration(std::uint32_t frames)
-    {
-        CRandom::Seed(1);
-        gGlobalScale = 800.0f / 1280.0f;
-        gGlobalLineWidth = 1.0f;
-        auto game = std::make_unique<CSdlQuorix>();
-        game->mWidth = 800;
-        game->mHeight = 600;
-        game->SetResolution(800, 600);
-        game->StartRecording();
-        for (std::uint32_t frame = 0; frame < frames; ++frame)
-            game->RunFrame();
-        SReplay replay = game->mRecord;
-        replay.mEndFrame = frames;
-        return replay;
     }
 
     std::string Bytes(std::uint32_t escapeAt, int variant = 0) { return Game(escapeAt, variant).Encode(); }

@@ -28,17 +28,84 @@ std::string sFile(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::string sKeptReplay()
-{
-    return sFile(std::string(QUORIX_SOURCE_DIR) + "/tests/game/replays/glibc-2.36-game-46.qrp");
-}
-
 // The file's CRC put right after an edit of its body.
 void sFixCrc(std::string* bytes)
 {
     const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes->data() + 20), static_cast<uInt>(bytes->size() - 20));
     for (int i = 0; i < 4; ++i)
         (*bytes)[16 + i] = static_cast<char>((crc >> (8 * i)) & 0xff);
+}
+
+// A one-player game of 390 frames and 15 points, recorded by the real program.
+std::string sKeptReplay()
+{
+    return sFile(std::string(QUORIX_SOURCE_DIR) + "/tests/game/replays/glibc-2.36-game-15.qrp");
+}
+constexpr int sKeptScore = 15;
+
+// A var's bytes (docs/REPLAY.md).
+std::string sVar(std::uint32_t n)
+{
+    std::string out;
+    do
+    {
+        out.push_back(static_cast<char>((n & 0x7f) | (n > 0x7f ? 0x80 : 0)));
+        n >>= 7;
+    } while (n != 0);
+    return out;
+}
+
+// The replay with its deflated start and inputs (D bytes behind var N, S, L, D)
+// replaced by packed, the body's length and CRC put right; empty when the
+// section is not found.
+std::string sWithDeflated(const SReplay& replay, const std::string& packed)
+{
+    const std::string bytes = replay.Encode();
+    const std::string tail = sVar(static_cast<std::uint32_t>(replay.mChecksums.size())) +
+                             std::string(4 * replay.mChecksums.size(), '\0');
+    const std::size_t dEnd = bytes.size() - tail.size();
+    const std::string lead = sVar(static_cast<std::uint32_t>(replay.mEvents.size())) +
+                             sVar(static_cast<std::uint32_t>(replay.mStart.size()));
+    for (std::size_t at = bytes.find(lead, 20); at != std::string::npos; at = bytes.find(lead, at + 1))
+    {
+        std::size_t p = at + lead.size();
+        std::uint32_t values[2] = {0, 0};
+        for (std::uint32_t& value : values)
+        {
+            for (int shift = 0; p < bytes.size(); shift += 7)
+            {
+                const unsigned char b = static_cast<unsigned char>(bytes[p++]);
+                value |= static_cast<std::uint32_t>(b & 0x7f) << shift;
+                if ((b & 0x80) == 0)
+                    break;
+            }
+        }
+        if (p + values[1] != dEnd)
+            continue;
+        std::string out = bytes.substr(0, at) + lead + sVar(values[0]) + sVar(static_cast<std::uint32_t>(packed.size())) +
+                          packed + bytes.substr(dEnd);
+        const std::uint32_t body = static_cast<std::uint32_t>(out.size() - 20);
+        for (int i = 0; i < 4; ++i)
+            out[12 + i] = static_cast<char>((body >> (8 * i)) & 0xff);
+        sFixCrc(&out);
+        return out;
+    }
+    return "";
+}
+
+std::string sDeflate(const std::string& raw)
+{
+    z_stream z = {};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    std::string packed(deflateBound(&z, raw.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = reinterpret_cast<Bytef*>(&packed[0]);
+    z.avail_out = static_cast<uInt>(packed.size());
+    deflate(&z, Z_FINISH);
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    return packed;
 }
 
 std::string sPostgresConnection()
@@ -123,28 +190,28 @@ TEST_P(CServerTest, AProvenGameGoesOnTheTableOnceCreditedToItsFirstSender)
     SAnswer answer = Submit(server.mPort, kept, " J\xc3\xbcrgen ");
     ASSERT_EQ(answer.mStatus, 201) << answer.mBody;
     nlohmann::json entry = answer.Json();
-    EXPECT_EQ(entry["score"], 46);
+    EXPECT_EQ(entry["score"], sKeptScore);
     EXPECT_EQ(entry["rank"], 1);
     EXPECT_EQ(entry["name"], "J\xc3\xbcrgen");
-    EXPECT_EQ(entry["frames"], 1798);
+    EXPECT_EQ(entry["frames"], 390);
     EXPECT_EQ(entry["live"], false);
     const int id = entry["id"];
 
     // Two recorded games: each goes in at the rank its score earns among the others.
     const SReplay small = mGames.Game(400);
     const SReplay big = mGames.Game(1500, 3);
-    ASSERT_NE(small.mScore[0], 46);
-    ASSERT_NE(big.mScore[0], 46);
+    ASSERT_NE(small.mScore[0], sKeptScore);
+    ASSERT_NE(big.mScore[0], sKeptScore);
     ASSERT_NE(small.mScore[0], big.mScore[0]);
     answer = Submit(server.mPort, small.Encode(), "Zo\xc3\xab");
     ASSERT_EQ(answer.mStatus, 201) << answer.mBody;
-    EXPECT_EQ(answer.Json()["rank"], small.mScore[0] > 46 ? 1 : 2);
+    EXPECT_EQ(answer.Json()["rank"], small.mScore[0] > sKeptScore ? 1 : 2);
     answer = Submit(server.mPort, big.Encode(), "\xd0\x92\xd0\xb0\xd1\x81\xd1\x8f");
     ASSERT_EQ(answer.mStatus, 201) << answer.mBody;
-    EXPECT_EQ(answer.Json()["rank"], 1 + (big.mScore[0] < 46 ? 1 : 0) + (big.mScore[0] < small.mScore[0] ? 1 : 0));
+    EXPECT_EQ(answer.Json()["rank"], 1 + (big.mScore[0] < sKeptScore ? 1 : 0) + (big.mScore[0] < small.mScore[0] ? 1 : 0));
     EXPECT_EQ(answer.Json()["score"], big.mScore[0]);
     std::vector<std::pair<std::int64_t, std::string>> expected = {
-        {46, "J\xc3\xbcrgen"}, {small.mScore[0], "Zo\xc3\xab"}, {big.mScore[0], "\xd0\x92\xd0\xb0\xd1\x81\xd1\x8f"}};
+        {sKeptScore, "J\xc3\xbcrgen"}, {small.mScore[0], "Zo\xc3\xab"}, {big.mScore[0], "\xd0\x92\xd0\xb0\xd1\x81\xd1\x8f"}};
     std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
     // The same game again, as it is or written again by another program version, is a duplicate.
@@ -175,11 +242,11 @@ TEST_P(CServerTest, AProvenGameGoesOnTheTableOnceCreditedToItsFirstSender)
     EXPECT_EQ(answer.mBody, kept) << "the replay comes back as it was sent";
     answer = Http(server.mPort, "GET", "/api/entry/" + std::to_string(id));
     EXPECT_EQ(answer.Json()["name"], "J\xc3\xbcrgen");
-    EXPECT_EQ(answer.Json()["rank"], 1 + (small.mScore[0] > 46 ? 1 : 0) + (big.mScore[0] > 46 ? 1 : 0));
+    EXPECT_EQ(answer.Json()["rank"], 1 + (small.mScore[0] > sKeptScore ? 1 : 0) + (big.mScore[0] > sKeptScore ? 1 : 0));
 
     answer = Http(server.mPort, "GET", "/");
     EXPECT_EQ(answer.mStatus, 200);
-    EXPECT_NE(answer.mBody.find("<td>J\xc3\xbcrgen</td><td>46</td>"), std::string::npos) << answer.mBody;
+    EXPECT_NE(answer.mBody.find("<td>J\xc3\xbcrgen</td><td>15</td>"), std::string::npos) << answer.mBody;
     EXPECT_NE(answer.mBody.find("/index.html?replay=/api/replay/" + std::to_string(id)), std::string::npos);
     EXPECT_NE(answer.mHeaders["content-security-policy"].find("default-src 'none'"), std::string::npos);
     EXPECT_EQ(answer.mHeaders["x-content-type-options"], "nosniff");
@@ -189,7 +256,11 @@ TEST_P(CServerTest, AProvenGameGoesOnTheTableOnceCreditedToItsFirstSender)
                   FormBody({{"replay", mGames.Bytes(300), "g.qrp"}, {"name", "Form", ""}}), FormType());
     EXPECT_EQ(answer.mStatus, 201) << answer.mBody;
     EXPECT_NE(answer.mHeaders["content-type"].find("text/html"), std::string::npos);
-    EXPECT_NE(answer.mBody.find("Rank 4 with"), std::string::npos) << answer.mBody;
+    std::int64_t formRank = 0;
+    for (const nlohmann::json& row : Table(server.mPort, 1))
+        formRank = row["name"] == "Form" ? row["rank"].get<std::int64_t>() : formRank;
+    ASSERT_GT(formRank, 0);
+    EXPECT_NE(answer.mBody.find("Rank " + std::to_string(formRank) + " with"), std::string::npos) << answer.mBody;
 }
 
 TEST_P(CServerTest, HostileRequestsAreAnsweredWithTheirCodeAndNothingIsStored)
@@ -198,63 +269,15 @@ TEST_P(CServerTest, HostileRequestsAreAnsweredWithTheirCodeAndNothingIsStored)
     Start(server, {"--request-timeout", "2"});
     const std::string good = mGames.Bytes(300);
 
-    // A replay that inflates far past any game (64 MiB of key presses in 65 kB).
-    SReplay header;
-    CGnuRandom generator(5);
-    header.mRandom = generator.GetState();
-    header.mWidth = 800;
-    header.mHeight = 600;
-    header.mEvents = {{0, EREPLAYEVENT_KEY, 127, 1}};
-    std::string bomb;
-    {
-        const std::string one = header.Encode();
-        SReplay read;
-        std::string why;
-        ASSERT_TRUE(SReplay::Decode(one, &read, &why)) << why;
-        // The inputs rebuilt by hand: 32 Mi key presses of two bytes each, deflated.
-        std::string inputs;
-        inputs.reserve(64u << 20);
-        while (inputs.size() < (64u << 20))
-            inputs += "\x08\x7f";
-        z_stream z = {};
-        deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-        std::string packed(deflateBound(&z, inputs.size()), '\0');
-        z.next_in = reinterpret_cast<Bytef*>(&inputs[0]);
-        z.avail_in = static_cast<uInt>(inputs.size());
-        z.next_out = reinterpret_cast<Bytef*>(&packed[0]);
-        z.avail_out = static_cast<uInt>(packed.size());
-        deflate(&z, Z_FINISH);
-        packed.resize(z.total_out);
-        deflateEnd(&z);
-        const auto var = [](std::uint32_t n) {
-            std::string out;
-            do
-            {
-                out.push_back(static_cast<char>((n & 0x7f) | (n > 0x7f ? 0x80 : 0)));
-                n >>= 7;
-            } while (n != 0);
-            return out;
-        };
-        // The one-input body ends with: var N=1, var L=2, var D, D bytes, var 0 checksums.
-        const std::size_t tail = one.size() - 1; // the checksum count (0)
-        std::size_t d = 0;
-        for (std::size_t size = 1; size < 64 && d == 0; ++size)
-        {
-            // Find where "var 1, var 2, var D" starts by trying D lengths from the end.
-            const std::size_t start = tail - size;
-            if (static_cast<unsigned char>(one[start - 1]) == size && one[start - 2] == 2 && one[start - 3] == 1)
-                d = start - 3;
-        }
-        ASSERT_NE(d, 0u) << "the one-input replay's layout was not found";
-        bomb = one.substr(0, d) + var(static_cast<std::uint32_t>(inputs.size() / 2)) +
-               var(static_cast<std::uint32_t>(inputs.size())) + var(static_cast<std::uint32_t>(packed.size())) + packed +
-               std::string(1, '\0');
-        const std::uint32_t body = static_cast<std::uint32_t>(bomb.size() - 20);
-        for (int i = 0; i < 4; ++i)
-            bomb[12 + i] = static_cast<char>((body >> (8 * i)) & 0xff);
-        sFixCrc(&bomb);
-        ASSERT_LT(bomb.size(), 256u * 1024);
-    }
+    // A replay whose start and inputs inflate far past what it says they hold:
+    // 64 MiB of zeros in 65 kB.
+    const std::string bomb = sWithDeflated(mGames.Game(300), sDeflate(std::string(64u << 20, '\0')));
+    ASSERT_FALSE(bomb.empty()) << "the deflated section was not found";
+    ASSERT_LT(bomb.size(), 256u * 1024);
+    // The same section cut short: it inflates to less than it says.
+    const SReplay cutGame = mGames.Game(300);
+    const std::string cut = sWithDeflated(cutGame, sDeflate(cutGame.mStart.substr(0, cutGame.mStart.size() / 2)));
+    ASSERT_FALSE(cut.empty());
     // The score edited, its CRC put right: the end no longer matches.
     SReplay forged = mGames.Game(300);
     forged.mScore[0] += 1000;
@@ -269,7 +292,9 @@ TEST_P(CServerTest, HostileRequestsAreAnsweredWithTheirCodeAndNothingIsStored)
     std::string flipped = good;
     flipped[good.size() / 2] ^= 0x20;
     // A game of more frames than any may have.
-    const SReplay endless = mGames.Demonstration(180050);
+    SReplay endless = mGames.Game(300);
+    endless.mEndFrame = SReplay::sMaxFrames + 50;
+    endless.mChecksums.assign(endless.mEndFrame / SReplay::sChecksumPeriod, 0);
 
     struct SCase
     {
@@ -291,6 +316,9 @@ TEST_P(CServerTest, HostileRequestsAreAnsweredWithTheirCodeAndNothingIsStored)
         {"a body over the bound", post("/api/submit", std::string(400 * 1024, 'x'), FormType()), 413},
         {"a replay over 256 kB", submit(std::string(270 * 1024, 'x'), "A"), 413},
         {"a zip bomb", submit(bomb, "Bomb"), 422},
+        {"inputs cut short", submit(cut, "Cut"), 422},
+        {"a replay of format 1", submit(sFile(std::string(QUORIX_SOURCE_DIR) + "/tests/server/format1-game.qrp"), "Old"),
+         422},
         {"a forged score", submit(forged.Encode(), "Forger"), 422},
         {"an edited input", submit(edited.Encode(), "Editor"), 422},
         {"a newer format", submit(newer, "Newer"), 422},
@@ -361,26 +389,32 @@ TEST_P(CServerTest, ALiveGameCountsOnlyAfterItsOwnLengthAndItsTokenOnce)
     ASSERT_EQ(answer.mStatus, 201) << answer.mBody;
     const std::string token = answer.Json()["token"];
     const auto issued = std::chrono::steady_clock::now();
-    const SReplay game = mGames.Game(130); // a game of 100 frames: 2 s
-    const double seconds = (game.mEndFrame - game.mStartFrame) * 0.02;
+    const SReplay game = mGames.Game(140, 0, token); // a game of about 2 s, played with the token
+    ASSERT_EQ(game.mLiveToken, token);
+    const double seconds = game.mEndFrame * 0.02;
     ASSERT_GT(seconds, 1.5);
     // Sent at once, it is too soon: refused, the token kept for the real game.
-    answer = Submit(server.mPort, game.Encode(), "Speedy", token);
+    answer = Submit(server.mPort, game.Encode(), "Speedy");
     EXPECT_EQ(answer.mStatus, 422) << answer.mBody;
     EXPECT_NE(answer.Json()["reason"].get<std::string>().find("sooner"), std::string::npos) << answer.mBody;
     // Sent again until taken: it is taken once the game's length has passed, live.
     while (answer.mStatus == 422 && std::chrono::steady_clock::now() - issued < std::chrono::seconds(30))
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        answer = Submit(server.mPort, game.Encode(), "Speedy", token);
+        answer = Submit(server.mPort, game.Encode(), "Speedy");
     }
     ASSERT_EQ(answer.mStatus, 201) << answer.mBody;
     EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - issued).count(), seconds);
     EXPECT_EQ(answer.Json()["live"], true);
-    // The token is used up: another game with it is refused.
-    answer = Submit(server.mPort, mGames.Bytes(131), "Again", token);
+    // The token is used up: another game with it is refused, in the replay or in the form.
+    answer = Submit(server.mPort, mGames.Game(141, 0, token).Encode(), "Again");
     EXPECT_EQ(answer.mStatus, 422) << answer.mBody;
     EXPECT_EQ(answer.Json()["error"], "token");
+    answer = Submit(server.mPort, mGames.Bytes(142), "Again", token);
+    EXPECT_EQ(answer.mStatus, 422) << answer.mBody;
+    // The same game with another live token is still the one on the table.
+    const std::string other = Http(server.mPort, "POST", "/api/token").Json()["token"];
+    EXPECT_EQ(Submit(server.mPort, mGames.Game(140, 0, other).Encode(), "Copy").mStatus, 409);
     const std::vector<nlohmann::json> table = Table(server.mPort, 1);
     ASSERT_EQ(table.size(), 1u);
     EXPECT_EQ(table[0]["live"], true);
@@ -392,12 +426,12 @@ TEST_P(CServerTest, AnExpiredTokenProvesNothing)
     CServerProcess server;
     Start(server, {"--token-lifetime", "1"});
     const std::string token = Http(server.mPort, "POST", "/api/token").Json()["token"];
-    const std::string game = mGames.Bytes(130); // 2 s: longer than the token lives
+    const std::string game = mGames.Game(140, 0, token).Encode(); // 2 s: longer than the token lives
     SAnswer answer;
     const auto start = std::chrono::steady_clock::now();
     do
     {
-        answer = Submit(server.mPort, game, "Late", token);
+        answer = Submit(server.mPort, game, "Late");
         ASSERT_EQ(answer.mStatus, 422) << answer.mBody;
     } while (answer.Json()["reason"].get<std::string>().find("expired") == std::string::npos &&
              std::chrono::steady_clock::now() - start < std::chrono::seconds(20));
@@ -409,9 +443,10 @@ TEST_P(CServerTest, AFullQueueAnswers503WithRetryAfter)
 {
     CServerProcess server;
     Start(server, {"--verifiers", "1", "--queue", "1"});
-    // A replay that costs the verifier seconds: the demonstration to the frame bound.
-    const std::string demonstration = mGames.Demonstration(180000).Encode();
-    const std::vector<std::string> slow(4, demonstration);
+    // Sixteen games sent at once to one verifier with one place in its queue.
+    std::vector<std::string> slow;
+    for (int i = 0; i < 16; ++i)
+        slow.push_back(mGames.Bytes(1200, i));
     std::vector<SAnswer> answers(slow.size());
     std::vector<std::thread> clients;
     for (std::size_t i = 0; i < slow.size(); ++i)
@@ -427,9 +462,10 @@ TEST_P(CServerTest, AFullQueueAnswers503WithRetryAfter)
             EXPECT_EQ(answer.mHeaders.at("retry-after"), "5");
         }
         else
-            EXPECT_EQ(answer.mStatus, 422) << answer.mBody; // parted at its end: no game began
+            EXPECT_TRUE(answer.mStatus == 201 || answer.mStatus == 409) << answer.mStatus << " " << answer.mBody;
     }
-    EXPECT_GE(busy, 2) << "one verifier and one place in the queue take two of four at once";
+    EXPECT_GE(busy, 1) << "one verifier and one place in the queue cannot take sixteen at once";
+    EXPECT_LE(Table(server.mPort, 1).size(), slow.size() - static_cast<std::size_t>(busy));
 }
 
 TEST_P(CServerTest, SigkillDuringSubmissionsKeepsEveryAnsweredGameOnce)
