@@ -135,21 +135,20 @@
       if (!document.body.hasAttribute('data-quorix-table')) return;
       var entry = new URLSearchParams(location.search).get('entry');
       if (entry && /^[0-9]{1,15}$/.test(entry)) return watching(entry);
-      (function () {
+      // Once the game's runtime runs (its own hooks are set by then): the replays
+      // there already are not offered, each one kept after is.
+      var ready = Module.onRuntimeInitialized;
+      Module.onRuntimeInitialized = function () {
+        if (ready) ready();
+        replayNames().forEach(function (f) { known[f] = true; });
         var before = Module.quorixFilesKept;
         Module.quorixFilesKept = function () {
           if (before) before();
           filesKept();
         };
-        var ready = Module.onRuntimeInitialized;
-        var take = function () {
-          replayNames().forEach(function (f) { known[f] = true; });
-          handOver();
-        };
-        if (typeof FS !== 'undefined' && Module.calledRun) take();
-        else Module.onRuntimeInitialized = function () { if (ready) ready(); take(); };
-        freshToken();
-      })();
+        handOver();
+      };
+      freshToken();
     },
   };
 })();

@@ -25,3 +25,12 @@ foreach(case_and_bound title:120 play:150 highscore:1060 pad:150 audio:120)
   add_test(NAME web_${case} COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/page_tests.py ${QUORIX_WEB_SITE} ${case})
   set_tests_properties(web_${case} PROPERTIES TIMEOUT ${bound} LABELS web)
 endforeach()
+
+# The score table from the page: the site served by quorix-server, a game
+# played, sent, ranked, on the table page and watched from its link.
+if(TARGET quorix-server)
+  add_test(NAME web_table
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/table_e2e.py ${QUORIX_WEB_SITE}
+            $<TARGET_FILE:quorix-server> ${PROJECT_SOURCE_DIR})
+  set_tests_properties(web_table PROPERTIES TIMEOUT 300 LABELS web)
+endif()
