@@ -12,7 +12,8 @@ struct SVerifyLimits
 };
 
 // Limits the calling process: CPU time, address space, no file it may grow,
-// no core dump, no new process, few descriptors. False when the system refuses.
+// no core dump, few descriptors (EnterSandbox forbids new processes). False
+// when the system refuses.
 bool LimitProcess(const SVerifyLimits& limits);
 
 // From here on the process may only read (files opened read-only among them),
