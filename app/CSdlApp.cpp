@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/KeyNumbers.h"
 #include "app/ProgramStart.h"
 #include "support/CStringTool.h"
 
@@ -114,6 +115,7 @@ void CSdlApp::OpenPads(const char* failure)
     if (failure != nullptr)
     {
         std::cout << "No gamepads: the joystick subsystem did not start: " << failure << std::endl;
+        NotePadCount();
         return;
     }
     SDL_JoystickEventState(SDL_ENABLE);
@@ -403,8 +405,7 @@ void CSdlApp::EventLoop()
         {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            quit = !Offer({0, EREPLAYEVENT_KEY, static_cast<std::int32_t>(event.key.keysym.sym),
-                           event.type == SDL_KEYDOWN ? 1 : 0});
+            quit = !Offer({0, EREPLAYEVENT_KEY, RecordedKey(event.key.keysym.sym), event.type == SDL_KEYDOWN ? 1 : 0});
             break;
         case SDL_MOUSEMOTION:
             quit = !Offer({0, EREPLAYEVENT_MOUSEREL, event.motion.xrel, event.motion.yrel});
@@ -499,10 +500,13 @@ bool CSdlApp::Deliver(const SReplayEvent& input)
     switch (input.mKind)
     {
     case EREPLAYEVENT_KEY:
-        // A recorded key this build's SDL has no code for (another platform's) reaches nothing.
-        if (input.mA < 0 || input.mA >= static_cast<std::int32_t>(SDLK_LAST))
+    {
+        // A recorded key this build's SDL has no key for reaches nothing.
+        SDLKey key = SDLK_UNKNOWN;
+        if (!PlayedKey(input.mA, &key))
             return true;
-        return DeliverKey(static_cast<SDLKey>(input.mA), input.mB != 0);
+        return DeliverKey(key, input.mB != 0);
+    }
     case EREPLAYEVENT_MOUSEREL:
         DeliverMouseRel(input.mA, input.mB);
         break;
@@ -551,10 +555,11 @@ void CSdlApp::Record(EReplayEvent kind, std::int32_t a, std::int32_t b)
 // says: Escape's answer (quit or not) is the frame's to act on.
 bool CSdlApp::DeliverKey(SDLKey key, bool down)
 {
-    if (!mInput.Allows(EREPLAYEVENT_KEY, static_cast<std::int32_t>(key), down ? 1 : 0))
+    const std::int32_t recorded = RecordedKey(key);
+    if (!mInput.Allows(EREPLAYEVENT_KEY, recorded, down ? 1 : 0))
         return true;
-    Record(EREPLAYEVENT_KEY, static_cast<std::int32_t>(key), down ? 1 : 0);
-    mInput.Take(EREPLAYEVENT_KEY, static_cast<std::int32_t>(key), down ? 1 : 0);
+    Record(EREPLAYEVENT_KEY, recorded, down ? 1 : 0);
+    mInput.Take(EREPLAYEVENT_KEY, recorded, down ? 1 : 0);
     const bool answer = ParseKeys(key, down);
     return key == SDLK_ESCAPE && down ? answer : true;
 }

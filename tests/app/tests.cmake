@@ -1,4 +1,4 @@
-quorix_add_gtest(test_app_options SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestOptions.cpp)
+quorix_add_gtest(test_app_options SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestOptions.cpp ${CMAKE_CURRENT_LIST_DIR}/TestKeyNumbers.cpp)
 quorix_add_gtest(test_app_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestProgramStart.cpp)
 if(WIN32)
   return() # the window, X and pad-variable tests are Linux's

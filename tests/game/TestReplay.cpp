@@ -902,3 +902,35 @@ TEST_F(CReplayTest, TheFolderKeepsTheOlderOfEqualScores)
 }
 
 } // namespace
+
+namespace
+{
+
+// Pads the page opens or loses during a game are recorded as the game saw them:
+// the count goes into the replay, and playing it back sets it as it was.
+TEST_F(CReplayTest, PadsOpenedDuringAGameAreRecorded)
+{
+    std::vector<SInput> inputs = {Key(3, SDLK_1, true), Key(5, SDLK_1, false),
+                                  {100, [](CSdlQuorix& g) { g.OpenPads("the page lost its pads"); }},
+                                  Key(200, SDLK_ESCAPE, true)};
+    ::testing::internal::CaptureStdout();
+    const auto game = Record(inputs, 210, 2);
+    ::testing::internal::GetCapturedStdout();
+    const std::vector<std::filesystem::path> files = Replays();
+    ASSERT_EQ(files.size(), 1u);
+    const SReplay replay = Read(files[0]);
+    EXPECT_EQ(replay.mPadCount, 2);
+    const auto counted = std::find_if(replay.mEvents.begin(), replay.mEvents.end(),
+                                      [](const SReplayEvent& e) { return e.mKind == EREPLAYEVENT_PADCOUNT; });
+    ASSERT_NE(counted, replay.mEvents.end());
+    EXPECT_EQ(counted->mA, 0);
+    EXPECT_EQ(counted->mFrame, 100u - 5u);
+    CSdlQuorix player;
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(player.LoadReplay(files[0].string().c_str()));
+    EXPECT_EQ(player.Verify(), 0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(player.mPadCount, 0) << "the playback saw the pads go";
+}
+
+} // namespace

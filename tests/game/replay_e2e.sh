@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real binary played through real X keys and mouse (XTEST), then its
 # replays proven by -verify without any display, and -verify's refusals.
-#   replay_e2e.sh <quorix binary> <source dir> <case>
+#   replay_e2e.sh <quorix binary> <source dir> <case> [send_close]
 # Cases:
 #   one      a one-player game with keys, mouse motion and buttons, left with
 #            Escape: one replay, named by the score -verify prints again; then
@@ -9,8 +9,9 @@
 #            that score, and writes neither a replay nor the high score
 #   two      a two-player game restarted with 1, then that game left with
 #            Escape: two replays, both verified, the first of two players
-#   closed   a one-player game ended by TERM, the quit event a closed window
-#            sends: one replay, which -verify ends at that frame
+#   closed   a one-player game ended by closing its window (send_close, from
+#            tests/app/, asks as a window manager does): one replay, which
+#            -verify ends at that frame
 #   linux    each replay kept with the tests (tests/game/replays/) that was
 #            recorded with this machine's C library verifies with the lines kept
 #            beside it (glibc-VERSION-NAME.qrp and .verify): the game still
@@ -28,7 +29,7 @@ set -u
 . "$(dirname "$0")/../../scripts/lib/house.sh"
 # shellcheck source=../common/game_window.sh
 . "$(dirname "$0")/../common/game_window.sh"
-quorix=$1 source=$2 case=$3
+quorix=$1 source=$2 case=$3 send_close=${4:-}
 work=$(mktemp -d)
 pid=""
 cleanup() {
@@ -176,17 +177,17 @@ case $case in
     [ "$twos" = 1 ] || fail "expected one two-player replay, found $twos"
     ;;
   closed)
-    # Ended as the window's close ends it (SDL makes TERM the same quit event):
-    # the replay ends at that frame and verifies so.
+    # Ended as a closed window ends it: the replay ends at that frame and verifies so.
+    [ -x "$send_close" ] || fail "closed needs send_close"
     start_play_window
     tap 1
     play_one 4
-    kill -TERM "$pid"
+    "$send_close" "$win" || fail "could not send the close request"
     for _ in $(seq 1 100); do
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
     done
-    kill -0 "$pid" 2>/dev/null && fail "still running after TERM"
+    kill -0 "$pid" 2>/dev/null && fail "still running after its window was closed"
     wait "$pid"
     pid=""
     mapfile -t replays < <(ls replays/*.qrp 2>/dev/null)

@@ -37,7 +37,7 @@ quorix_add_gtest(test_game_replay SOURCES ${game_test_dir}/TestReplay.cpp LIBS Z
 # The real binary's replays: recorded from X input, proven by -verify without a display.
 foreach(case one two closed linux refusals)
   add_test(NAME replay_e2e_${case}
-    COMMAND ${game_test_dir}/replay_e2e.sh $<TARGET_FILE:quorix> ${PROJECT_SOURCE_DIR} ${case})
+    COMMAND ${game_test_dir}/replay_e2e.sh $<TARGET_FILE:quorix> ${PROJECT_SOURCE_DIR} ${case} $<TARGET_FILE:send_close>)
   set_tests_properties(replay_e2e_${case} PROPERTIES TIMEOUT 180 LABELS e2e RESOURCE_LOCK quorix_window
     ENVIRONMENT "${game_e2e_env}" SKIP_RETURN_CODE 77)
 endforeach()
