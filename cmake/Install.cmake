@@ -72,3 +72,22 @@ set(QUORIX_INSTALL_APPDIR \"${CMAKE_INSTALL_DATAROOTDIR}/applications\")
 set(QUORIX_APP_ID \"${QUORIX_APP_ID}\")
 ")
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/InstallAtInstallTime.cmake)
+
+# The score table server (Debian's quorix-server package), an install
+# component of its own that the game's installation leaves out
+# (cmake --install BUILD --component server): the server and its verifier side
+# by side in a folder of their own (the server starts the verifier found beside
+# itself), the command linked into bin/, its man page.
+if(TARGET quorix-server)
+  set(QUORIX_INSTALL_SERVERDIR "lib/quorix-server" CACHE PATH "Server program directory (relative to the prefix)")
+  target_compile_definitions(quorix-server PRIVATE
+    QUORIX_SERVER_DATA="${CMAKE_INSTALL_PREFIX}/${QUORIX_INSTALL_DATADIR}")
+  install(TARGETS quorix-server quorix-verify RUNTIME DESTINATION ${QUORIX_INSTALL_SERVERDIR}
+    COMPONENT server EXCLUDE_FROM_ALL)
+  install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(CREATE_LINK ../${QUORIX_INSTALL_SERVERDIR}/quorix-server
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quorix-server\" SYMBOLIC)"
+    COMPONENT server EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_SOURCE_DIR}/dist/quorix-server.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8
+    COMPONENT server EXCLUDE_FROM_ALL)
+endif()

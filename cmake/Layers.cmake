@@ -19,5 +19,9 @@ quorix_layer(shapes    shapes    USES frame                   PUBLIC_LINKS OpenG
 quorix_layer(graphics  graphics  USES picture frame           PUBLIC_LINKS OpenGL::GL)
 quorix_layer(units     units     USES shapes                  LINKS OpenGL::GL)
 quorix_layer(game      game      USES graphics sound units    LINKS SDL::SDL OpenGL::GL)
+quorix_layer(server    server    USES game                    PUBLIC_LINKS Boost::headers nlohmann_json::nlohmann_json Threads::Threads LINKS SQLite::SQLite3 PostgreSQL::PostgreSQL OpenSSL::Crypto PkgConfig::SECCOMP WHEN QUORIX_SERVER)
 # The program entry lives in app/ beside the frame but sits on top of the game.
 quorix_program(quorix  app/main.cpp  USES game)
+# The score table server and the verifier it starts for every submission.
+quorix_program(quorix-server  server/main.cpp  USES server)
+quorix_program(quorix-verify  server/verify.cpp  USES server)

@@ -12,7 +12,7 @@ endforeach()
 set(stage ${OUTPUT_DIR}/${NAME})
 file(REMOVE_RECURSE ${stage} ${OUTPUT_DIR}/${NAME}.zip)
 file(MAKE_DIRECTORY ${stage})
-file(COPY ${SOURCE_DIR}/dist/web/index.html DESTINATION ${stage})
+file(COPY ${SOURCE_DIR}/dist/web/index.html ${SOURCE_DIR}/dist/web/table.js DESTINATION ${stage})
 file(COPY ${PROGRAM_DIR}/quorix.js ${PROGRAM_DIR}/quorix.wasm ${PROGRAM_DIR}/quorix.data DESTINATION ${stage})
 file(COPY_FILE ${PROGRAM_DIR}/icons/icon.svg ${stage}/favicon.svg)
 

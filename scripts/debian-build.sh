@@ -5,7 +5,8 @@
 #
 #   scripts/debian-build.sh [options] OUTDIR
 #     OUTDIR        receives quorix_<version>.dsc, .tar.xz, _<arch>.deb,
-#                   quorix-dbgsym_<version>_<arch>.deb, .buildinfo, .changes
+#                   quorix-dbgsym_<version>_<arch>.deb, quorix-server_ and
+#                   quorix-server-dbgsym_<version>_<arch>.deb, .buildinfo, .changes
 #                   and build.log. Made if missing; it must be empty or hold
 #                   only what earlier runs of this script wrote there (those
 #                   files are replaced): a folder holding anything else is
@@ -81,7 +82,8 @@ house_signals
 # other files is not ours to fill.
 ours() {
     case $1 in
-        quorix_*.dsc | quorix_*.tar.xz | quorix_*.deb | quorix-dbgsym_*.deb | quorix_*.buildinfo | \
+        quorix_*.dsc | quorix_*.tar.xz | quorix_*.deb | quorix-dbgsym_*.deb | quorix-server_*.deb | \
+            quorix-server-dbgsym_*.deb | quorix_*.buildinfo | \
             quorix_*.changes | quorix_*.build | build.log | lintian.txt | autopkgtest.log) return 0 ;;
         *) return 1 ;;
     esac

@@ -5,6 +5,7 @@
 #   scripts/deps.sh test   - everything the test command needs (the Windows build and Wine too)
 #   scripts/deps.sh windows - what cross-building the Windows release needs
 #   scripts/deps.sh web     - what building the web release needs
+#   scripts/deps.sh server  - what building and running quorix-server needs
 set -euo pipefail
 kind=${1:-test}
 
@@ -17,6 +18,10 @@ test_packages=("${play_packages[@]}"
 windows_packages=(cmake make dpkg-dev g++-mingw-w64-x86-64-posix)
 test_packages+=("${windows_packages[@]}" wine64)
 web_packages=(cmake make dpkg-dev emscripten)
+# The score table server (server/) and its tests' throw-away PostgreSQL cluster.
+server_packages=("${play_packages[@]}" libboost-dev libsqlite3-dev libpq-dev nlohmann-json3-dev libssl-dev
+  libseccomp-dev)
+test_packages+=("${server_packages[@]}" postgresql postgresql-common)
 
 # The Debian package build (debian/ with nocheck) in the test command.
 test_packages+=(debhelper)
@@ -29,7 +34,8 @@ case $kind in
   test) wanted=("${test_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
   web) wanted=("${web_packages[@]}") ;;
-  *) echo "usage: $0 play|test|windows|web" >&2; exit 2 ;;
+  server) wanted=("${server_packages[@]}") ;;
+  *) echo "usage: $0 play|test|windows|web|server" >&2; exit 2 ;;
 esac
 
 missing=()

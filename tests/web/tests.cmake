@@ -46,3 +46,12 @@ if(TARGET exactcheck)
             ${PROJECT_BINARY_DIR}/web-exact-maths)
   set_tests_properties(web_exact_maths PROPERTIES TIMEOUT 420 LABELS "web;maths" SKIP_RETURN_CODE 77)
 endif()
+
+# The score table from the page: the site served by quorix-server, a game
+# played, sent, ranked, on the table page and watched from its link.
+if(TARGET quorix-server)
+  add_test(NAME web_table
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/table_e2e.py ${QUORIX_WEB_SITE}
+            $<TARGET_FILE:quorix-server> ${PROJECT_SOURCE_DIR})
+  set_tests_properties(web_table PROPERTIES TIMEOUT 300 LABELS web)
+endif()
