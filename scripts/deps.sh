@@ -18,7 +18,7 @@ windows_packages=(cmake make dpkg-dev g++-mingw-w64-x86-64-posix)
 test_packages+=("${windows_packages[@]}" wine64)
 web_packages=(cmake make dpkg-dev emscripten)
 
-# The Debian package build (debian/ with nocheck) in the test command.
+# The Debian package build (debian/, with its tests) in the test command.
 test_packages+=(debhelper)
 
 # The web build's tests: the page in headless Chromium over the DevTools protocol.

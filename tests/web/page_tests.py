@@ -295,9 +295,10 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     site, case = sys.argv[1], sys.argv[2]
-    if not os.path.isfile(os.path.join(site, "index.html")):
-        print("FAIL: no index.html in %s (build the site with scripts/web.sh)" % site)
-        return 1
+    reason = devtools.unavailable(site)
+    if reason:
+        print("SKIP: %s" % reason)
+        return devtools.SKIPPED
     run, bound = CASES[case]
     devtools.stop_on_signals(bound)
     started = time.monotonic()
