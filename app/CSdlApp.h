@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/COpenGL.h"
+#include "app/CTestTrace.h"
 #include "pads/CPadInput.h"
 #include "pads/CPadLayouts.h"
 #include "support/CReplayFile.h"
@@ -90,7 +91,8 @@ public:
     void DeliverPadKey(int pad, EPadKey key, bool down);
     // Every pad let go at once (the window lost the focus).
     void DeliverPadRelease();
-    // Appends one input at the current frame to the recording, when one runs.
+    // Appends one input at the current frame to the recording, when one runs,
+    // and notes it in the trace.
     void Record(EReplayEvent kind, std::int32_t a, std::int32_t b);
     // Delivers the played-back inputs recorded before the frame mFrame.
     void FeedPlayback();
@@ -125,6 +127,8 @@ public:
     // The steering keys the played-back pads hold, by pad and EPADKEY_LEFT to
     // EPADKEY_REVERSE: what letting go of the pads releases during playback.
     bool mPlaybackPadHeld[CPadInput::sPadCount][EPADKEY_FIRE] = {};
+    // The tests' view of the loop and the inputs (QUORIX_TRACE).
+    CTestTrace mTrace;
 
 protected:
     // Ends the process through FinishGame, SDL_Quit and exit(0).
