@@ -150,12 +150,15 @@ mirror=$(house_mirror)
 if [ ! -s "$tarball" ]; then
     echo "=== mmdebstrap --variant=buildd $release $tarball $mirror ($(date +%T))"
     mkdir -p "$(dirname "$tarball")"
-    # The updates and security suites too, as on an installed machine.
-    bounded 1800 mmdebstrap --mode=unshare --variant=buildd "$release" "$tarball.part" \
+    # The updates and security suites too, as on an installed machine. The
+    # name being made keeps the tarball's ending: mmdebstrap picks the format
+    # by it (a name ending otherwise becomes a folder).
+    part=$(dirname "$tarball")/.part-$(basename "$tarball")
+    bounded 1800 mmdebstrap --mode=unshare --variant=buildd "$release" "$part" \
         "deb $mirror $release main" "deb $mirror $release-updates main" \
         "deb ${mirror%/debian}/debian-security $release-security main" >"$work/mmdebstrap.log" 2>&1 ||
-        { tail -n 30 "$work/mmdebstrap.log" >&2; rm -f "$tarball.part"; echo "mmdebstrap failed" >&2; exit 1; }
-    mv "$tarball.part" "$tarball"
+        { tail -n 30 "$work/mmdebstrap.log" >&2; rm -rf "$part"; echo "mmdebstrap failed" >&2; exit 1; }
+    mv "$part" "$tarball"
 fi
 
 # The source package first: sbuild builds from a .dsc.
