@@ -20,7 +20,7 @@ set_tests_properties(web_frame_compare PROPERTIES TIMEOUT 240 LABELS web RESOURC
 # of its own, with its ctest bound above the bound the case sets itself. The
 # high-score case plays a whole game to its end (one to three minutes at 50
 # passes a second; longer on a loaded machine).
-foreach(case_and_bound title:120 play:150 highscore:1060 pad:150 audio:120)
+foreach(case_and_bound title:120 play:150 highscore:1060 pad:150 audio:120 badaddress:120)
   string(REPLACE ":" ";" pair ${case_and_bound})
   list(GET pair 0 case)
   list(GET pair 1 bound)
