@@ -8,8 +8,8 @@ set -euo pipefail
 root=$(cd "${2:-$(dirname "$0")/..}" && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 cd "$root"
-if ! command -v clang-tidy >/dev/null 2>&1; then
-  echo "naming: clang-tidy not found on PATH (scripts/deps.sh test installs it): nothing was checked" >&2
+if ! command -v clang-tidy >/dev/null 2>&1 || ! command -v run-clang-tidy >/dev/null 2>&1; then
+  echo "naming: clang-tidy or run-clang-tidy not found on PATH (scripts/deps.sh test installs them): nothing was checked" >&2
   exit 1
 fi
 if [ ! -f "$build/compile_commands.json" ]; then
@@ -73,10 +73,19 @@ if [ -z "$sources" ]; then
   echo "naming: $build compiles none of the sources this check reads" >&2
   exit 1
 fi
-printf '%s\n' "$sources" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$database" --quiet 2>&1 |
-  grep -v -E '^[0-9]+ warnings? generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^$' >"$build/naming.log" || true
+# run-clang-tidy runs clang-tidy on the database's entries its patterns name
+# (each source exactly), QUORIX_JOBS at a time (default: every core).
+mapfile -t patterns < <(printf '%s\n' "$sources" | sed -e 's/[.+]/\\&/g' -e "s|^|^$root/|" -e 's|$|$|')
+run-clang-tidy -p "$database" -j "${QUORIX_JOBS:-$(nproc)}" -quiet "${patterns[@]}" >"$build/naming.log" 2>&1 || true
 if grep -q -E '(warning|error):' "$build/naming.log"; then
   cat "$build/naming.log"
+  exit 1
+fi
+# It names each file it checked on a line of its own: every source, or the check failed.
+checked=$(grep -c -E "^clang-tidy[^ ]* .* $root/" "$build/naming.log" || true)
+if [ "$checked" != "$(printf '%s\n' "$sources" | wc -l)" ]; then
+  cat "$build/naming.log"
+  echo "naming: clang-tidy ran on $checked of $(printf '%s\n' "$sources" | wc -l) sources" >&2
   exit 1
 fi
 echo "naming: $(printf '%s\n' "$sources" | wc -l) sources clean"
