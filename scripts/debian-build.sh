@@ -82,7 +82,7 @@ house_signals
 ours() {
     case $1 in
         quorix_*.dsc | quorix_*.tar.xz | quorix_*.deb | quorix-dbgsym_*.deb | quorix_*.buildinfo | \
-            quorix_*.changes | quorix_*.build | build.log | lintian.txt | autopkgtest.log) return 0 ;;
+            quorix_*.changes | quorix_*.build | build.log | lintian.txt) return 0 ;;
         *) return 1 ;;
     esac
 }
@@ -99,6 +99,12 @@ done
 for file in "$out"/*; do
     [ ! -f "$file" ] || rm -f "$file"
 done
+
+# lintian's own verdict: no error and no warning (its status). A Debian
+# release older than the package's Standards-Version only warns that it knows
+# no newer policy: that tag is left out.
+lintian_verdict="--fail-on error,warning --suppress-tags newer-standards-version"
+lintian_report="--display-info --tag-display-limit 0"
 
 # Parallel as the test command builds (QUORIX_JOBS, else every core).
 options="parallel=${QUORIX_JOBS:-$(nproc)}"
@@ -131,11 +137,14 @@ if [ -z "$release" ]; then
     find "$work" -maxdepth 1 -type f -exec mv -t "$out" {} +
     check_outputs
     if [ "$lintian" = 1 ]; then
-        bounded 900 lintian --display-info --tag-display-limit 0 "$out/quorix_${version}_$arch.changes" \
-            >"$out/lintian.txt" 2>&1 || true
         echo "lintian $(lintian --print-version) on quorix_${version}_$arch.changes:"
+        lintian_status=0
+        # shellcheck disable=SC2086 # the options are words
+        bounded 900 lintian $lintian_verdict $lintian_report "$out/quorix_${version}_$arch.changes" \
+            >"$out/lintian.txt" 2>&1 || lintian_status=$?
         cat "$out/lintian.txt"
-        house_lintian_verdict "$out/lintian.txt"
+        [ "$lintian_status" = 0 ] || { echo "lintian reports errors or warnings" >&2; exit 1; }
+        echo "lintian: no error, no warning"
     fi
     exit 0
 fi
@@ -172,7 +181,7 @@ if [ "$lintian" = 1 ]; then
     # sbuild names the root's release in the .changes, where debian/changelog
     # names unstable: lintian's note on that mismatch is sbuild's doing.
     sbuild_args+=(--run-lintian
-        "--lintian-opts=--display-info --tag-display-limit 0 --suppress-tags distribution-and-changes-mismatch")
+        "--lintian-opts=$lintian_verdict,distribution-and-changes-mismatch $lintian_report")
 else
     sbuild_args+=(--no-run-lintian)
 fi
@@ -184,30 +193,22 @@ if [ "$autopkgtest" = 1 ]; then
 else
     sbuild_args+=(--no-run-autopkgtest)
 fi
+# sbuild's status is lintian's and autopkgtest's verdict too (its own
+# settings; they have no command-line option).
+cat >"$work/sbuild.conf" <<'CONF'
+$lintian_require_success = 1;
+$autopkgtest_require_success = 1;
+1;
+CONF
 mkdir -p "$work/out"
 echo "=== sbuild ${sbuild_args[*]} ($(date +%T))"
 status=0
-bounded "$build_seconds" env DEB_BUILD_OPTIONS="$options" \
+bounded "$build_seconds" env DEB_BUILD_OPTIONS="$options" SBUILD_CONFIG="$work/sbuild.conf" \
     sbuild "${sbuild_args[@]}" "$work/quorix_$version.dsc" >"$out/build.log" 2>&1 || status=$?
 find "$work/out" -maxdepth 1 -type f -name 'quorix*' ! -name '*.build' -exec cp -t "$out" {} +
 cp "$work/quorix_$version.dsc" "$work/quorix_$version.tar.xz" "$out/"
-if [ "$lintian" = 1 ]; then
-    # sbuild's log holds lintian's report after "Running lintian...".
-    sed -n '/^Running lintian\.\.\./,/^[IE]: Lintian run /{/^[EWIPNXO]: /p}' "$out/build.log" >"$out/lintian.txt"
-    echo "lintian in the root:"
-    cat "$out/lintian.txt"
-fi
-if [ "$autopkgtest" = 1 ]; then
-    # sbuild's status does not count autopkgtest's verdict: its summary does.
-    sed -n '/^autopkgtest \[/,$p' "$out/build.log" >"$out/autopkgtest.log"
-    grep -E '^[a-z-]+ +(PASS|FAIL|SKIP|FLAKY)' "$out/autopkgtest.log" || true
-    verdict=$(sed -n 's/^Autopkgtest: //p' "$out/build.log")
-fi
 [ "$status" = 0 ] || { tail -n 60 "$out/build.log" >&2; echo "sbuild failed (status $status, log: $out/build.log)" >&2; exit 1; }
 check_outputs
-[ "$lintian" = 0 ] || house_lintian_verdict "$out/lintian.txt"
-if [ "$autopkgtest" = 1 ]; then
-    [ "$verdict" = pass ] || { echo "autopkgtest: ${verdict:-no verdict} (log: $out/autopkgtest.log)" >&2; exit 1; }
-    echo "autopkgtest: every test passed"
-fi
 echo "=== built ($(date +%T)): $(cd "$out" && echo ./*.deb ./*.dsc)"
+[ "$lintian" = 0 ] || echo "lintian in the root: no error, no warning"
+[ "$autopkgtest" = 0 ] || echo "autopkgtest: every test passed"
