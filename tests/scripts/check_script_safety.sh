@@ -51,6 +51,13 @@ family() {
         }'
 }
 
+# marked MARK: the processes whose environment holds QUORIX_SAFETY_MARK=MARK:
+# whatever a case started, however it was started (Wine's programs are forked
+# twice and belong to no parent of the case).
+marked() {
+    grep -l -s -z -x "QUORIX_SAFETY_MARK=$1" /proc/[0-9]*/environ | sed 's|^/proc/\([0-9]*\)/environ$|\1|' | tr '\n' ' '
+}
+
 # alive PID...: those of the processes PID... that still run (not zombies).
 alive() {
     local p
@@ -223,6 +230,10 @@ fi
 # started, gets TERM (and, once more, INT) while the game (the browser) runs:
 # it ends, and nothing it started is left in its session.
 site=$(sed -n 's/^QUORIX_WEB_SITE:PATH=//p' "$build_dir/CMakeCache.txt" 2>/dev/null)
+# The Windows build where the test command makes it, with its Wine.
+windows_build=$source_dir/build-windows
+wine=$(sed -n 's/^QUORIX_WINE:FILEPATH=//p' "$windows_build/CMakeCache.txt" 2>/dev/null)
+windows_zip=$(find "$windows_build/release" -maxdepth 1 -name 'quorix-*-windows-x64.zip' 2>/dev/null | head -n 1)
 reason=
 # signal_case NAME: the command that starts NAME (in case_command) and the
 # process that shows the game or browser running (case_process); else the
@@ -243,7 +254,15 @@ signal_case() {
         tests/install/check_launcher_play.sh) case_command=(sh "$source_dir/$1" "$source_dir" "$build_dir" "$cmake" "$app_id") ;;
         tests/install/check_deb_apt.sh)
             reason="it installs the built package as root; its game runs through play_once (tests/install/common.sh), as check_launcher_play.sh's does" ;;
-        tests/windows/*.sh) reason="Windows build only (scripts/windows-tests.sh runs it under Wine)" ;;
+        tests/windows/wine_e2e.sh)
+            case_command=("$source_dir/$1" "$wine" "$windows_zip" "$source_dir" play)
+            case_process=quorix.exe ;;
+        tests/windows/wine_console.sh)
+            case_command=("$source_dir/$1" "$wine" "$windows_zip" "$windows_build/tests/console_parent.exe" ctrl-c-running)
+            case_process=quorix.exe ;;
+        tests/windows/wine_start_failures.sh)
+            case_command=("$source_dir/$1" "$wine" "$windows_zip" messagebox)
+            case_process=quorix.exe ;;
         tests/web/page_tests.py)
             case_command=(/usr/bin/python3 "$source_dir/$1" "$site" title)
             case_process=chromium ;;
@@ -255,6 +274,9 @@ signal_case() {
     esac
     if [ "$case_process" = chromium ] && [ -z "$reason" ] && [ ! -f "$site/index.html" ]; then
         reason="no web site at '$site' (scripts/web.sh builds it)"
+    fi
+    if [ "$case_process" = quorix.exe ] && [ -z "$reason" ] && { [ ! -f "$windows_zip" ] || [ ! -x "$wine" ]; }; then
+        reason="no Windows release at '$windows_zip' or no Wine (scripts/windows.sh and scripts/deps.sh test)"
     fi
 }
 games=0
@@ -274,16 +296,25 @@ for name in "${shell_scripts[@]}" "${python_scripts[@]}"; do
         log=$work/signal-$(basename "$name")-$signal.txt
         # The signals as a player's terminal delivers them: a job started
         # from a script would ignore INT.
-        setsid env --default-signal=INT "${case_command[@]}" >"$log" 2>&1 &
+        mark=$name-$signal-$$
+        setsid env --default-signal=INT QUORIX_SAFETY_MARK="$mark" "${case_command[@]}" >"$log" 2>&1 &
         script=$!
+        # Seen at once in the case's session (the game); what left it (the
+        # browser, Wine's programs) by its descendants and its mark.
         until=$((SECONDS + 120))
-        started=$(family "$script")
-        # shellcheck disable=SC2086 # a list of process ids
-        until runs "$case_process" $started; do
+        polls=0
+        started=
+        until pgrep -s "$script" -x "$case_process" >/dev/null; do
+            polls=$((polls + 1))
+            if [ $((polls % 10)) = 0 ]; then
+                started="$(family "$script") $(marked "$mark")"
+                # shellcheck disable=SC2086 # a list of process ids
+                ! runs "$case_process" $started || break
+            fi
             if [ "$SECONDS" -ge "$until" ] || ! kill -0 "$script" 2>/dev/null; then break; fi
-            sleep 0.1
-            started=$(family "$script")
+            sleep 0.02
         done
+        started="$(family "$script") $(marked "$mark")"
         # shellcheck disable=SC2086
         if ! runs "$case_process" $started; then
             fail "$name: no $case_process ran within 120 s: $(tail -n 5 "$log")"
