@@ -235,11 +235,18 @@ public:
                    "-w800x600", static_cast<char*>(nullptr));
             _exit(127);
         }
-        mWindow = x.Output("xdotool search --sync --name '^QUORIX$'", 20);
-        while (!mWindow.empty() && (mWindow.back() == '\n' || mWindow.back() == ' '))
-            mWindow.pop_back();
-        if (mWindow.find('\n') != std::string::npos)
-            mWindow = mWindow.substr(0, mWindow.find('\n'));
+        // xdotool gives up when a window vanishes mid-search (BadWindow, as
+        // SDL's passing windows do): it is asked again until the game's shows.
+        for (int i = 0; i < 150 && mWindow.empty(); ++i)
+        {
+            mWindow = x.Output("xdotool search --onlyvisible --name '^QUORIX$' 2>/dev/null", 5);
+            if (mWindow.find('\n') != std::string::npos)
+                mWindow = mWindow.substr(0, mWindow.find('\n'));
+            while (!mWindow.empty() && mWindow.back() == ' ')
+                mWindow.pop_back();
+            if (mWindow.empty())
+                Sleep(200);
+        }
         // XTEST keys reach the window only while the pointer is inside it.
         if (!mWindow.empty())
             x.Run("xdotool mousemove --window " + mWindow + " 400 300");
@@ -715,11 +722,12 @@ TEST(CStartFailureTest, FatalStartProblemsEndWithAMessageAndAFailureStatus)
         // A normal start runs until Escape on the title ends it.
         const char* preload = std::getenv("QUORIX_GAME_PRELOAD");
         const std::string command = "cd " + dir.mPath.string() + " && LD_PRELOAD=" + (preload != nullptr ? preload : "") +
-                                    " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=" + c.mAudioDriver + " " + QUORIX_BINARY_DIR +
+                                    " QUORIX_TRACE=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=" + c.mAudioDriver + " " + QUORIX_BINARY_DIR +
                                     "/quorix -w800x600 >out.txt 2>err.txt";
-        // Escape once the game's window is mapped (\\$ stays a $ through the outer sh -c "...").
+        // Escape once the game's loop runs (its trace says so; the run's bound
+        // ends a wait that never sees it).
         const std::string escapeWhenMapped =
-            "timeout -s KILL 20 xdotool search --sync --onlyvisible --name '^QUORIX\\$' >/dev/null; "
+            "until grep -q '^trace: running' " + dir.File("out.txt") + " 2>/dev/null; do sleep 0.1; done; "
             "xdotool mousemove 400 300 key Escape";
         const std::string line =
             c.mMessage != nullptr ? command : "(" + command + ") & " + escapeWhenMapped + "; wait \\$!";

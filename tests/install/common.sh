@@ -214,7 +214,7 @@ play_once() {
     mkdir -p "$TMP/cwd"
     # The launcher execs the game, so the game keeps the launcher's pid;
     # it runs 60 s at most (SDL quits on TERM; KILL after the grace period).
-    (cd "$TMP/cwd" && exec env -u XDG_DATA_HOME HOME="$play_home" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
+    (cd "$TMP/cwd" && exec env -u XDG_DATA_HOME HOME="$play_home" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 QUORIX_TRACE=1 \
         timeout -k "$house_grace" 60 "$play_launcher" -w800x600) >"$TMP/play.log" 2>&1 &
     timeout_pid=$!
     play_bound=$timeout_pid
@@ -240,7 +240,14 @@ play_once() {
         cat "$TMP/play.log" >&2
         fail "no window of the game appeared within 30 s"
     fi
-    # The window is mapped: Escape at the title quits.
+    # The window is mapped; once the game's loop runs (its trace says so),
+    # Escape at the title quits.
+    for _ in $(seq 1 600); do
+        grep -q '^trace: running' "$TMP/play.log" && break
+        kill -0 "$play_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    grep -q '^trace: running' "$TMP/play.log" || { cat "$TMP/play.log" >&2; fail "the game's loop did not run within 60 s"; }
     timeout -k "$house_grace" 20 xdotool windowfocus --sync "$window" key Escape
     wait "$timeout_pid"
     play_status=$?
