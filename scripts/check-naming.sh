@@ -81,11 +81,16 @@ if grep -q -E '(warning|error):' "$build/naming.log"; then
   cat "$build/naming.log"
   exit 1
 fi
-# It names each file it checked on a line of its own: every source, or the check failed.
-checked=$(grep -c -E "^clang-tidy[^ ]* .* $root/" "$build/naming.log" || true)
-if [ "$checked" != "$(printf '%s\n' "$sources" | wc -l)" ]; then
+# It names each file it ran clang-tidy on (in its command line, which newer
+# releases put behind a progress count): every source, or the check failed.
+unchecked=()
+while IFS= read -r file; do
+  grep -q -E "clang-tidy[^ ]* .* $root/$(printf '%s' "$file" | sed 's/[.+]/\\&/g')\$" "$build/naming.log" ||
+    unchecked+=("$file")
+done <<<"$sources"
+if [ ${#unchecked[@]} -ne 0 ]; then
   cat "$build/naming.log"
-  echo "naming: clang-tidy ran on $checked of $(printf '%s\n' "$sources" | wc -l) sources" >&2
+  echo "naming: clang-tidy did not run on ${#unchecked[@]} of $(printf '%s\n' "$sources" | wc -l) sources: ${unchecked[*]}" >&2
   exit 1
 fi
 echo "naming: $(printf '%s\n' "$sources" | wc -l) sources clean"
