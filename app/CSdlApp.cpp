@@ -31,7 +31,9 @@ static const char* const sHelpText =
     "Version: 1.0\n"
     "********************************************************\n";
 
-CSdlApp::CSdlApp() = default;
+CSdlApp::CSdlApp() : mTrace(std::cout, CTestTrace::Wanted())
+{
+}
 
 void CSdlApp::Timer()
 {
@@ -349,6 +351,7 @@ bool CSdlApp::InitScreen()
 
 void CSdlApp::MainLoop()
 {
+    mTrace.Running();
     RunMainLoop(*this);
 }
 
@@ -361,6 +364,7 @@ int CSdlApp::RemainingDelay(Uint32 t0, Uint32 now)
 void CSdlApp::PacedPass()
 {
     const Uint32 t0 = SDL_GetTicks();
+    mTrace.Frame(mFrame);
     EventLoop();
     GameLoop();
     const int remaining = RemainingDelay(t0, SDL_GetTicks());
@@ -552,6 +556,7 @@ bool CSdlApp::SetLiveToken(const char* token)
 
 void CSdlApp::Record(EReplayEvent kind, std::int32_t a, std::int32_t b)
 {
+    mTrace.Input(mFrame, kind, a, b);
     if (mRecording != nullptr)
         mRecording->mEvents.push_back({mFrame - mRecordBase, kind, a, b});
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/COpenGL.h"
+#include "app/CTestTrace.h"
 #include "pads/CPadInput.h"
 #include "pads/CPadLayouts.h"
 #include "support/CReplayFile.h"
@@ -114,7 +115,8 @@ public:
     // The score server's token for the game being recorded, or the next when none
     // runs: 0 to 64 printable ASCII characters; false (and nothing kept) otherwise.
     bool SetLiveToken(const char* token);
-    // Appends one input at the current frame to the recording, when one runs.
+    // Appends one input at the current frame to the recording, when one runs,
+    // and notes it in the trace.
     void Record(EReplayEvent kind, std::int32_t a, std::int32_t b);
     // The virtual-key changes of one joystick event, offered in order; false to quit.
     bool DispatchPad(const SDL_Event& event);

@@ -8,8 +8,8 @@ set -euo pipefail
 root=$(cd "${2:-$(dirname "$0")/..}" && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 cd "$root"
-if ! command -v clang-tidy >/dev/null 2>&1; then
-  echo "naming: clang-tidy not found on PATH (scripts/deps.sh test installs it): nothing was checked" >&2
+if ! command -v clang-tidy >/dev/null 2>&1 || ! command -v run-clang-tidy >/dev/null 2>&1; then
+  echo "naming: clang-tidy or run-clang-tidy not found on PATH (scripts/deps.sh test installs them): nothing was checked" >&2
   exit 1
 fi
 if [ ! -f "$build/compile_commands.json" ]; then
@@ -73,10 +73,24 @@ if [ -z "$sources" ]; then
   echo "naming: $build compiles none of the sources this check reads" >&2
   exit 1
 fi
-printf '%s\n' "$sources" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$database" --quiet 2>&1 |
-  grep -v -E '^[0-9]+ warnings? generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^$' >"$build/naming.log" || true
+# run-clang-tidy runs clang-tidy on the database's entries its patterns name
+# (each source exactly), QUORIX_JOBS at a time (default: every core).
+mapfile -t patterns < <(printf '%s\n' "$sources" | sed -e 's/[.+]/\\&/g' -e "s|^|^$root/|" -e 's|$|$|')
+run-clang-tidy -p "$database" -j "${QUORIX_JOBS:-$(nproc)}" -quiet "${patterns[@]}" >"$build/naming.log" 2>&1 || true
 if grep -q -E '(warning|error):' "$build/naming.log"; then
   cat "$build/naming.log"
+  exit 1
+fi
+# It names each file it ran clang-tidy on (in its command line, which newer
+# releases put behind a progress count): every source, or the check failed.
+unchecked=()
+while IFS= read -r file; do
+  grep -q -E "clang-tidy[^ ]* .* $root/$(printf '%s' "$file" | sed 's/[.+]/\\&/g')\$" "$build/naming.log" ||
+    unchecked+=("$file")
+done <<<"$sources"
+if [ ${#unchecked[@]} -ne 0 ]; then
+  cat "$build/naming.log"
+  echo "naming: clang-tidy did not run on ${#unchecked[@]} of $(printf '%s\n' "$sources" | wc -l) sources: ${unchecked[*]}" >&2
   exit 1
 fi
 echo "naming: $(printf '%s\n' "$sources" | wc -l) sources clean"

@@ -84,7 +84,7 @@ ours() {
     case $1 in
         quorix_*.dsc | quorix_*.tar.xz | quorix_*.deb | quorix-dbgsym_*.deb | quorix-server_*.deb | \
             quorix-server-dbgsym_*.deb | quorix_*.buildinfo | \
-            quorix_*.changes | quorix_*.build | build.log | lintian.txt | autopkgtest.log) return 0 ;;
+            quorix_*.changes | quorix_*.build | build.log | lintian.txt) return 0 ;;
         *) return 1 ;;
     esac
 }
@@ -101,6 +101,12 @@ done
 for file in "$out"/*; do
     [ ! -f "$file" ] || rm -f "$file"
 done
+
+# lintian's own verdict: no error and no warning (its status). A Debian
+# release older than the package's Standards-Version only warns that it knows
+# no newer policy: that tag is left out.
+lintian_verdict="--fail-on error,warning --suppress-tags newer-standards-version"
+lintian_report="--display-info --tag-display-limit 0"
 
 # Parallel as the test command builds (QUORIX_JOBS, else every core).
 options="parallel=${QUORIX_JOBS:-$(nproc)}"
@@ -133,11 +139,14 @@ if [ -z "$release" ]; then
     find "$work" -maxdepth 1 -type f -exec mv -t "$out" {} +
     check_outputs
     if [ "$lintian" = 1 ]; then
-        bounded 900 lintian --display-info --tag-display-limit 0 "$out/quorix_${version}_$arch.changes" \
-            >"$out/lintian.txt" 2>&1 || true
         echo "lintian $(lintian --print-version) on quorix_${version}_$arch.changes:"
+        lintian_status=0
+        # shellcheck disable=SC2086 # the options are words
+        bounded 900 lintian $lintian_verdict $lintian_report "$out/quorix_${version}_$arch.changes" \
+            >"$out/lintian.txt" 2>&1 || lintian_status=$?
         cat "$out/lintian.txt"
-        house_lintian_verdict "$out/lintian.txt"
+        [ "$lintian_status" = 0 ] || { echo "lintian reports errors or warnings" >&2; exit 1; }
+        echo "lintian: no error, no warning"
     fi
     exit 0
 fi
@@ -152,12 +161,15 @@ mirror=$(house_mirror)
 if [ ! -s "$tarball" ]; then
     echo "=== mmdebstrap --variant=buildd $release $tarball $mirror ($(date +%T))"
     mkdir -p "$(dirname "$tarball")"
-    # The updates and security suites too, as on an installed machine.
-    bounded 1800 mmdebstrap --mode=unshare --variant=buildd "$release" "$tarball.part" \
+    # The updates and security suites too, as on an installed machine. The
+    # name being made keeps the tarball's ending: mmdebstrap picks the format
+    # by it (a name ending otherwise becomes a folder).
+    part=$(dirname "$tarball")/.part-$(basename "$tarball")
+    bounded 1800 mmdebstrap --mode=unshare --variant=buildd "$release" "$part" \
         "deb $mirror $release main" "deb $mirror $release-updates main" \
         "deb ${mirror%/debian}/debian-security $release-security main" >"$work/mmdebstrap.log" 2>&1 ||
-        { tail -n 30 "$work/mmdebstrap.log" >&2; rm -f "$tarball.part"; echo "mmdebstrap failed" >&2; exit 1; }
-    mv "$tarball.part" "$tarball"
+        { tail -n 30 "$work/mmdebstrap.log" >&2; rm -rf "$part"; echo "mmdebstrap failed" >&2; exit 1; }
+    mv "$part" "$tarball"
 fi
 
 # The source package first: sbuild builds from a .dsc.
@@ -171,7 +183,7 @@ if [ "$lintian" = 1 ]; then
     # sbuild names the root's release in the .changes, where debian/changelog
     # names unstable: lintian's note on that mismatch is sbuild's doing.
     sbuild_args+=(--run-lintian
-        "--lintian-opts=--display-info --tag-display-limit 0 --suppress-tags distribution-and-changes-mismatch")
+        "--lintian-opts=$lintian_verdict,distribution-and-changes-mismatch $lintian_report")
 else
     sbuild_args+=(--no-run-lintian)
 fi
@@ -183,30 +195,22 @@ if [ "$autopkgtest" = 1 ]; then
 else
     sbuild_args+=(--no-run-autopkgtest)
 fi
+# sbuild's status is lintian's and autopkgtest's verdict too (its own
+# settings; they have no command-line option).
+cat >"$work/sbuild.conf" <<'CONF'
+$lintian_require_success = 1;
+$autopkgtest_require_success = 1;
+1;
+CONF
 mkdir -p "$work/out"
 echo "=== sbuild ${sbuild_args[*]} ($(date +%T))"
 status=0
-bounded "$build_seconds" env DEB_BUILD_OPTIONS="$options" \
+bounded "$build_seconds" env DEB_BUILD_OPTIONS="$options" SBUILD_CONFIG="$work/sbuild.conf" \
     sbuild "${sbuild_args[@]}" "$work/quorix_$version.dsc" >"$out/build.log" 2>&1 || status=$?
 find "$work/out" -maxdepth 1 -type f -name 'quorix*' ! -name '*.build' -exec cp -t "$out" {} +
 cp "$work/quorix_$version.dsc" "$work/quorix_$version.tar.xz" "$out/"
-if [ "$lintian" = 1 ]; then
-    # sbuild's log holds lintian's report after "Running lintian...".
-    sed -n '/^Running lintian\.\.\./,/^[IE]: Lintian run /{/^[EWIPNXO]: /p}' "$out/build.log" >"$out/lintian.txt"
-    echo "lintian in the root:"
-    cat "$out/lintian.txt"
-fi
-if [ "$autopkgtest" = 1 ]; then
-    # sbuild's status does not count autopkgtest's verdict: its summary does.
-    sed -n '/^autopkgtest \[/,$p' "$out/build.log" >"$out/autopkgtest.log"
-    grep -E '^[a-z-]+ +(PASS|FAIL|SKIP|FLAKY)' "$out/autopkgtest.log" || true
-    verdict=$(sed -n 's/^Autopkgtest: //p' "$out/build.log")
-fi
 [ "$status" = 0 ] || { tail -n 60 "$out/build.log" >&2; echo "sbuild failed (status $status, log: $out/build.log)" >&2; exit 1; }
 check_outputs
-[ "$lintian" = 0 ] || house_lintian_verdict "$out/lintian.txt"
-if [ "$autopkgtest" = 1 ]; then
-    [ "$verdict" = pass ] || { echo "autopkgtest: ${verdict:-no verdict} (log: $out/autopkgtest.log)" >&2; exit 1; }
-    echo "autopkgtest: every test passed"
-fi
 echo "=== built ($(date +%T)): $(cd "$out" && echo ./*.deb ./*.dsc)"
+[ "$lintian" = 0 ] || echo "lintian in the root: no error, no warning"
+[ "$autopkgtest" = 0 ] || echo "autopkgtest: every test passed"

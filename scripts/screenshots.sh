@@ -20,6 +20,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+house_signals
 ln -s "$root/files" "$work/files"
 
 cd "$work"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every flavour of QUORIX (incrementally) and runs every test:
 #   build/       plain build: unit, GL, end-to-end, naming and data-regeneration tests,
-#                and the Debian package (built with nocheck, linted, installed, purged)
+#                and the Debian package (built with its own tests, linted, installed, purged)
 #   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer: all tests plus the soak
 #   build-tsan/  ThreadSanitizer: the tests labelled tsan (the audio callback thread)
 #   build-fuzz/  clang + libFuzzer: each fuzz target for a bounded time

@@ -7,10 +7,8 @@
 #   house_await_exit PID SECONDS  waits up to SECONDS for PID to end
 #   house_mirror              the Debian archive this machine installs from
 #   house_version DIR         the version debian/changelog of the source tree DIR names
-#   house_lintian_verdict F   lintian's report F: no error and no warning may remain
 #   house_wine_prefix DIR WINE  a fresh Wine prefix in DIR (no crash window), its environment exported
 #   house_wine_stop           stops the prefix's Wine server
-#   house_owned_or_empty DIR MARK  refuses an output folder that holds what we did not make
 # The grace period between TERM and KILL is QUORIX_GRACE seconds (default 10),
 # the same for every script.
 
@@ -102,18 +100,6 @@ house_version() {
     echo "$version_text"
 }
 
-# house_lintian_verdict REPORT: lintian's report (its output with
-# --display-info) passes when it holds no error and no warning; a Debian
-# release older than the package's Standards-Version may only warn that it
-# knows no newer policy. Prints the verdict.
-house_lintian_verdict() {
-    if grep '^[EW]: ' "$1" | grep -qv ' newer-standards-version '; then
-        echo "lintian reports errors or warnings" >&2
-        return 1
-    fi
-    echo "lintian: no error, no warning"
-}
-
 # house_wine_prefix DIR WINE: makes a fresh Wine prefix in DIR (a copy of
 # QUORIX_WINE_TEMPLATE when that names a prefix, which takes a fraction of
 # wineboot's seconds; else wineboot, bounded) and exports what every Windows
@@ -155,15 +141,4 @@ house_wine_prefix() {
 house_wine_stop() {
     [ -n "${house_wineserver:-}" ] || return 0
     timeout -k "$house_grace" 30 "$house_wineserver" -k 2>/dev/null || true
-}
-
-# house_owned_or_empty DIR MARK: DIR is missing, empty, or holds the file MARK
-# a run of this script left (so it holds only what the script made); anything
-# else is refused and left alone.
-house_owned_or_empty() {
-    [ -d "$1" ] || return 0
-    [ -e "$1/$2" ] && return 0
-    [ -z "$(ls -A "$1")" ] && return 0
-    echo "refusing $1: it holds files this script did not make (give an empty or new folder)" >&2
-    return 1
 }

@@ -10,19 +10,19 @@ set -u
 . "$(dirname "$0")/../common/game_window.sh"
 quorix=$1 send_close=$2 source=$3 case=$4
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'stop_game; rm -rf "$work"' EXIT
+house_signals
 cd "$work" || exit 1
 ln -s "$source/files" files
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
 
-fail() { echo "FAIL: $*"; [ -f out.txt ] && { echo "--- output:"; cat out.txt; }; exit 1; }
-
+fail() { echo "FAIL: $*"; [ -f out.txt ] && { echo "--- output:"; grep -v '^trace: ' out.txt; }; exit 1; }
 
 # Waits for the game to end and checks its exit status.
 expect_exit() {
   local want=$1 status
-  house_await_exit "$pid" 10 || { house_stop "$pid"; fail "still running 10 s after the request"; }
-  wait "$pid"; status=$?
+  house_await_exit "$game_pid" "$trace_seconds" || fail "still running $trace_seconds s after the request"
+  wait "$pid"; status=$?; pid=""; game_pid=""
   [ -s err.txt ] && grep -q -E 'Sanitizer|runtime error' err.txt && { cat err.txt; fail "sanitizer report"; }
   [ "$status" = "$want" ] || fail "exit status $status, expected $want"
 }
@@ -41,8 +41,8 @@ case $case in
   escape)
     start_window 60
     # Real input through XTEST: the key reaches the window under the pointer.
-    xdotool windowraise "$win" mousemove --window "$win" 400 300 key Escape
-    expect_exit 0
+    xdotool windowraise "$win" mousemove --window "$win" 400 300
+    quit_with_escape
     ;;
   close)
     start_window 60
@@ -53,8 +53,8 @@ case $case in
     # A mistyped pad mapping is named line by line and the game plays on.
     export QUORIX_PAD='fire=x, thrust=4 ,jump=1,deadzone=100'
     start_window 60
-    xdotool windowraise "$win" mousemove --window "$win" 400 300 key Escape
-    expect_exit 0
+    xdotool windowraise "$win" mousemove --window "$win" 400 300
+    quit_with_escape
     [ "$(grep -c '^QUORIX_PAD: ' out.txt)" = 2 ] || fail "expected two lines about QUORIX_PAD"
     grep -q '^QUORIX_PAD: ignoring "fire=x": ' out.txt || fail "the bad fire entry is not named"
     grep -q '^QUORIX_PAD: ignoring "jump=1": ' out.txt || fail "the unknown entry is not named"

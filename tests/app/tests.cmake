@@ -9,11 +9,14 @@ quorix_add_gtest(test_app_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestFrameView.c
 add_executable(send_close ${CMAKE_CURRENT_LIST_DIR}/SendClose.c)
 target_link_libraries(send_close PRIVATE X11::X11)
 foreach(case help version nodisplay escape close padvariable)
+  # In an X server of its own: XTEST input goes to whatever window is under
+  # the pointer, and another test's window (the compatibility layer over SDL 2
+  # centres them all) would take the keys meant for this game.
   add_test(NAME frame_e2e_${case}
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/frame_e2e.sh $<TARGET_FILE:quorix> $<TARGET_FILE:send_close>
+    COMMAND ${CMAKE_COMMAND} -E env QUORIX_FORCE_XVFB=1 ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh
+            ${CMAKE_CURRENT_LIST_DIR}/frame_e2e.sh $<TARGET_FILE:quorix> $<TARGET_FILE:send_close>
             ${PROJECT_SOURCE_DIR} ${case})
-  # One game window at a time: input goes to whatever window is under the pointer.
-  set_tests_properties(frame_e2e_${case} PROPERTIES TIMEOUT 90 LABELS e2e RESOURCE_LOCK quorix_window
+  set_tests_properties(frame_e2e_${case} PROPERTIES TIMEOUT 90 LABELS e2e
     ENVIRONMENT "QUORIX_GAME_PRELOAD=${QUORIX_GL_PRELOAD}")
 endforeach()
 

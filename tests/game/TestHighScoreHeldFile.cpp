@@ -12,25 +12,33 @@
 namespace
 {
 
-// The helper holding a file for a time: started, and awaited until it says it holds it.
+// The helper holding a file for a time (milliseconds), or until Release() when
+// that is sHoldUntilReleased: started, and awaited until it says it holds it.
 class CHolder
 {
 public:
+    static constexpr int sHoldUntilReleased = -1;
+
     CHolder(const std::filesystem::path& file, int milliseconds)
     {
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
         HANDLE write = nullptr;
-        if (CreatePipe(&mRead, &write, &inherit, 0) == 0)
+        HANDLE input = nullptr;
+        if (CreatePipe(&mRead, &write, &inherit, 0) == 0 || CreatePipe(&input, &mRelease, &inherit, 0) == 0)
             return;
         SetHandleInformation(mRead, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(mRelease, HANDLE_FLAG_INHERIT, 0);
         STARTUPINFOW start{};
         start.cb = sizeof start;
         start.dwFlags = STARTF_USESTDHANDLES;
+        start.hStdInput = input;
         start.hStdOutput = write;
         start.hStdError = write;
-        std::wstring line = L"\"" QUORIX_HOLD_FILE L"\" \"" + file.wstring() + L"\" " + std::to_wstring(milliseconds);
+        const std::wstring time = milliseconds == sHoldUntilReleased ? L"input" : std::to_wstring(milliseconds);
+        std::wstring line = L"\"" QUORIX_HOLD_FILE L"\" \"" + file.wstring() + L"\" " + time;
         mStarted = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &mProcess) != 0;
         CloseHandle(write);
+        CloseHandle(input);
         if (!mStarted)
             return;
         char buffer[256];
@@ -40,6 +48,7 @@ public:
     }
     ~CHolder()
     {
+        Release();
         if (mStarted)
         {
             if (WaitForSingleObject(mProcess.hProcess, 10000) != WAIT_OBJECT_0)
@@ -49,6 +58,13 @@ public:
         }
         if (mRead != nullptr)
             CloseHandle(mRead);
+    }
+    // Ends the helper's standard input: one holding until released lets go.
+    void Release()
+    {
+        if (mRelease != nullptr)
+            CloseHandle(mRelease);
+        mRelease = nullptr;
     }
     // Whether the helper holds the file now.
     bool Holds() const { return mSaid.rfind("held", 0) == 0; }
@@ -65,6 +81,7 @@ public:
 
 private:
     HANDLE mRead = nullptr;
+    HANDLE mRelease = nullptr;
     bool mStarted = false;
     PROCESS_INFORMATION mProcess{};
 };
@@ -86,9 +103,10 @@ TEST_F(CGameLogicTest, HeldHighScoreFileKeepsTheOldScoreAndSaysWhy)
         int mHoldMs; // how long the other program keeps the file open
         bool mLands; // whether the new score replaces the old
     };
-    // The game waits up to two seconds for the file.
+    // The game waits up to two seconds for the file; the first holder lets go
+    // only once the game has given up, however long its write took.
     const SCase cases[] = {
-        {"held longer than the game waits", 4000, false},
+        {"held until the game has given up", CHolder::sHoldUntilReleased, false},
         {"held briefly", 300, true},
     };
     for (const SCase& c : cases)
@@ -103,6 +121,7 @@ TEST_F(CGameLogicTest, HeldHighScoreFileKeepsTheOldScoreAndSaysWhy)
         const std::string said = testing::internal::GetCapturedStdout();
         const auto waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
+        holder.Release();
         EXPECT_EQ(holder.Status(), 0u) << c.mName << ": the helper held the file to its end";
 
         EXPECT_EQ(CTempDir::Read(mDir.File("hiscore.txt")), c.mLands ? "4321\n" : "100\n")

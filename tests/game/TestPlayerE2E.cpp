@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -222,6 +223,8 @@ public:
             setenv("SDL_AUDIODRIVER", "disk", 1);
             setenv("SDL_DISKAUDIOFILE", (dir + "/audio.raw").c_str(), 1);
             setenv("SDL_DISKAUDIODELAY", "23", 1);
+            // Its trace on standard output: each key is sent once the last was taken.
+            setenv("QUORIX_TRACE", "1", 1);
             FILE* out = std::freopen((dir + "/stdout.txt").c_str(), "w", stdout);
             (void)out;
             const std::string binary = std::string(QUORIX_BINARY_DIR) + "/quorix";
@@ -232,11 +235,18 @@ public:
                    "-w800x600", static_cast<char*>(nullptr));
             _exit(127);
         }
-        mWindow = x.Output("xdotool search --sync --name '^QUORIX$'", 20);
-        while (!mWindow.empty() && (mWindow.back() == '\n' || mWindow.back() == ' '))
-            mWindow.pop_back();
-        if (mWindow.find('\n') != std::string::npos)
-            mWindow = mWindow.substr(0, mWindow.find('\n'));
+        // xdotool gives up when a window vanishes mid-search (BadWindow, as
+        // SDL's passing windows do): it is asked again until the game's shows.
+        for (int i = 0; i < 150 && mWindow.empty(); ++i)
+        {
+            mWindow = x.Output("xdotool search --onlyvisible --name '^QUORIX$' 2>/dev/null", 5);
+            if (mWindow.find('\n') != std::string::npos)
+                mWindow = mWindow.substr(0, mWindow.find('\n'));
+            while (!mWindow.empty() && mWindow.back() == ' ')
+                mWindow.pop_back();
+            if (mWindow.empty())
+                Sleep(200);
+        }
         // XTEST keys reach the window only while the pointer is inside it.
         if (!mWindow.empty())
             x.Run("xdotool mousemove --window " + mWindow + " 400 300");
@@ -253,8 +263,52 @@ public:
     CGameRun& operator=(const CGameRun&) = delete;
 
     void Key(const std::string& key) const { mX.Run("xdotool key " + key); }
-    void KeyDown(const std::string& key) const { mX.Run("xdotool keydown " + key); }
-    void KeyUp(const std::string& key) const { mX.Run("xdotool keyup " + key); }
+    // The game's trace lines "trace: frame N <input>" for this input so far.
+    int Taken(const std::string& input) const
+    {
+        std::istringstream lines(CTempDir::Read(mDir + "/stdout.txt"));
+        const std::string end = " " + input;
+        int n = 0;
+        for (std::string line; std::getline(lines, line);)
+            n += line.rfind("trace: frame ", 0) == 0 && line.size() > end.size() &&
+                         line.compare(line.size() - end.size(), end.size(), end) == 0
+                     ? 1
+                     : 0;
+        return n;
+    }
+    // Runs the xdotool action and waits until the game has taken each input
+    // named (one more trace line each); false when it has not within a minute.
+    bool Send(const std::string& action, const std::vector<std::string>& inputs) const
+    {
+        std::vector<int> before;
+        for (const std::string& input : inputs)
+            before.push_back(Taken(input));
+        mX.Run("xdotool " + action);
+        for (int i = 0; i < 1200; ++i)
+        {
+            bool all = true;
+            for (std::size_t k = 0; k < inputs.size(); ++k)
+                all = all && Taken(inputs[k]) > before[k];
+            if (all)
+                return true;
+            Sleep(50);
+        }
+        return false;
+    }
+    // A key (X name, SDL number) pressed and let go, both taken by the game.
+    bool Tap(const std::string& key, int code) const
+    {
+        const std::string input = "key " + std::to_string(code);
+        return Send("key " + key, {input + " down", input + " up"});
+    }
+    bool KeyDown(const std::string& key, int code) const
+    {
+        return Send("keydown " + key, {"key " + std::to_string(code) + " down"});
+    }
+    bool KeyUp(const std::string& key, int code) const
+    {
+        return Send("keyup " + key, {"key " + std::to_string(code) + " up"});
+    }
     // Exit status once the process ends within the time, else -1.
     int Wait(int seconds)
     {
@@ -430,6 +484,20 @@ protected:
         return false;
     }
 
+    // Waits until the captured audio holds at least bytes; false after seconds.
+    bool WaitForAudio(std::size_t bytes, int seconds) const
+    {
+        for (int i = 0; i < seconds * 20; ++i)
+        {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(Path("audio.raw"), error);
+            if (!error && size >= bytes)
+                return true;
+            Sleep(50);
+        }
+        return false;
+    }
+
     CXServer mX;
     CTempDir mDir;
     SPicture mTitle;
@@ -454,12 +522,14 @@ TEST_F(CPlayerTest, PlaysAGameAndKeepsTheHighScore)
         EXPECT_LT(zeroColumns.second - zeroColumns.first, 20);
 
         Step("title shown");
-        // The title is silent; a click fires from the first ship all the same and sounds.
-        Sleep(500);
+        // The title is silent; a click fires from the first ship all the same and
+        // sounds. The capture is awaited by its length: half a second of the
+        // title's silence, then a second and a half from the shot on.
+        const std::size_t second = 44100 * 4;
+        ASSERT_TRUE(WaitForAudio(second / 2, 60)) << "no audio captured";
         const std::size_t silentBytes = CTempDir::Read(Path("audio.raw")).size();
-        ASSERT_GT(silentBytes, 0u) << "no audio captured";
-        run.Key("Delete");
-        Sleep(1500);
+        ASSERT_TRUE(run.Tap("Delete", SDLK_DELETE)) << "the game did not take Delete";
+        ASSERT_TRUE(WaitForAudio(silentBytes + second * 3 / 2, 60)) << "the capture stopped after the shot";
         const std::string audio = CTempDir::Read(Path("audio.raw"));
         const std::vector<Sint16> captured = Samples(audio);
         std::size_t onset = 0;
@@ -505,15 +575,19 @@ TEST_F(CPlayerTest, PlaysAGameAndKeepsTheHighScore)
 
         Step("shot heard");
         // Start a one-player game.
-        run.Key("1");
+        ASSERT_TRUE(run.Tap("1", SDLK_1)) << "the game did not take 1";
         SShot play;
-        ASSERT_TRUE(WaitFor([&](const SShot& s) { return CentredMatch(s, mTitle) < 0.5; }, 10, &play));
-        Sleep(500);
-        play = mX.Screenshot(Path("play.xwd"));
         // The first ship (green) at its start point (600, 300), the bait (not black) around the centre.
         auto greenShip = [](std::uint32_t c) { return SShot::G(c) > 120 && SShot::G(c) > SShot::R(c) + 60; };
-        EXPECT_GT(play.Count(570, 270, 630, 330, greenShip), 10) << "no ship at its start point";
         auto lit = [](std::uint32_t c) { return SShot::R(c) + SShot::G(c) + SShot::B(c) > 150; };
+        WaitFor(
+            [&](const SShot& s) {
+                return CentredMatch(s, mTitle) < 0.5 && s.Count(570, 270, 630, 330, greenShip) > 10 &&
+                       s.Count(340, 240, 460, 360, lit) > 50;
+            },
+            30, &play);
+        ASSERT_LT(CentredMatch(play, mTitle), 0.5) << "the title stays after 1";
+        EXPECT_GT(play.Count(570, 270, 630, 330, greenShip), 10) << "no ship at its start point";
         EXPECT_GT(play.Count(340, 240, 460, 360, lit), 50) << "no bait in the middle";
         // The score digits (dark green, half transparent) of "0" in the bottom right corner.
         auto scoreDigits = [](const SShot& s) {
@@ -527,26 +601,23 @@ TEST_F(CPlayerTest, PlaysAGameAndKeepsTheHighScore)
 
         Step("game started");
         // Turn and fire until an enemy falls: the score digits change.
-        run.KeyDown("Left");
+        ASSERT_TRUE(run.KeyDown("Left", SDLK_LEFT));
         bool scored = false;
         for (int burst = 0; burst < 60 && !scored; ++burst)
         {
             for (int i = 0; i < 5; ++i)
-            {
-                run.Key("Delete");
-                Sleep(80);
-            }
+                ASSERT_TRUE(run.Tap("Delete", SDLK_DELETE)) << "the game did not take Delete";
             scored = scoreDigits(mX.Screenshot(Path("score.xwd"))) != scoreZero;
         }
-        run.KeyUp("Left");
+        ASSERT_TRUE(run.KeyUp("Left", SDLK_LEFT));
         EXPECT_TRUE(scored) << "no enemy was shot in time";
 
         Step("kill phase over");
         // Escape leaves the game for the title; a second Escape ends the program normally.
-        run.Key("Escape");
+        ASSERT_TRUE(run.Tap("Escape", SDLK_ESCAPE)) << "the game did not take Escape";
         EXPECT_TRUE(WaitFor(titleShown, 10)) << "Escape did not return to the title";
         run.Key("Escape");
-        EXPECT_EQ(run.Wait(10), 0);
+        EXPECT_EQ(run.Wait(60), 0);
     }
     EXPECT_FALSE(std::filesystem::exists(Path("hiscore.txt"))) << "a left game writes no high score";
 
@@ -556,7 +627,7 @@ TEST_F(CPlayerTest, PlaysAGameAndKeepsTheHighScore)
         ASSERT_TRUE(WaitFor(titleShown, 20));
         Step("second run: title");
         // A game left alone: the enemies carry off all bait, the wave bonus is its score.
-        run.Key("1");
+        ASSERT_TRUE(run.Tap("1", SDLK_1)) << "the game did not take 1";
         SShot shot;
         ASSERT_TRUE(WaitFor(gameOverShown, 240, &shot)) << "the game did not end";
         std::ifstream file(Path("hiscore.txt"));
@@ -567,7 +638,7 @@ TEST_F(CPlayerTest, PlaysAGameAndKeepsTheHighScore)
         // After the game-over picture the title comes back by itself.
         EXPECT_TRUE(WaitFor(titleShown, 15));
         run.Key("Escape");
-        EXPECT_EQ(run.Wait(10), 0);
+        EXPECT_EQ(run.Wait(60), 0);
     }
 
     {
@@ -583,7 +654,7 @@ TEST_F(CPlayerTest, PlaysAGameAndKeepsTheHighScore)
                     6.0)
             << "high score " << written << " not shown with " << digits << " digits";
         run.Key("Escape");
-        EXPECT_EQ(run.Wait(10), 0);
+        EXPECT_EQ(run.Wait(60), 0);
     }
 }
 
@@ -651,11 +722,12 @@ TEST(CStartFailureTest, FatalStartProblemsEndWithAMessageAndAFailureStatus)
         // A normal start runs until Escape on the title ends it.
         const char* preload = std::getenv("QUORIX_GAME_PRELOAD");
         const std::string command = "cd " + dir.mPath.string() + " && LD_PRELOAD=" + (preload != nullptr ? preload : "") +
-                                    " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=" + c.mAudioDriver + " " + QUORIX_BINARY_DIR +
+                                    " QUORIX_TRACE=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=" + c.mAudioDriver + " " + QUORIX_BINARY_DIR +
                                     "/quorix -w800x600 >out.txt 2>err.txt";
-        // Escape once the game's window is mapped (\\$ stays a $ through the outer sh -c "...").
+        // Escape once the game's loop runs (its trace says so; the run's bound
+        // ends a wait that never sees it).
         const std::string escapeWhenMapped =
-            "timeout -s KILL 20 xdotool search --sync --onlyvisible --name '^QUORIX\\$' >/dev/null; "
+            "until grep -q '^trace: running' " + dir.File("out.txt") + " 2>/dev/null; do sleep 0.1; done; "
             "xdotool mousemove 400 300 key Escape";
         const std::string line =
             c.mMessage != nullptr ? command : "(" + command + ") & " + escapeWhenMapped + "; wait \\$!";

@@ -6,9 +6,12 @@
 #   one      a one-player game with keys, mouse motion and buttons, left with
 #            Escape: one replay, named by the score -verify prints again; then
 #            -replay shows it in a window named after it, ends by itself with
-#            that score, and writes neither a replay nor the high score
+#            that score, and writes no replay
 #   two      a two-player game restarted with 1, then that game left with
 #            Escape: two replays, both verified, the first of two players
+#   highscore a game played to its end writes its score as the high score;
+#            over a file holding one less, its playback (which ends the same
+#            way, with the same score) leaves the file as it is
 #   closed   a one-player game ended by closing its window (send_close, from
 #            tests/app/, asks as a window manager does): one replay, which
 #            -verify ends at that frame
@@ -16,8 +19,10 @@
 #            1, zip bombs (65 MiB of inputs in 66 kB, said or hidden) and an
 #            option without its file: the reason and the verdict line, and a
 #            non-zero status
-# Needs DISPLAY (one, two, closed) and xdotool. The kept replays every platform
-# verifies are the corpus's (tests/replays/, scripts/record-corpus.sh).
+# Needs DISPLAY (one, two, highscore, closed) and xdotool; every input is sent
+# once the game has taken the one before (tests/common/game_window.sh). The
+# kept replays every platform verifies are the corpus's (tests/replays/,
+# scripts/record-corpus.sh).
 set -u
 # shellcheck source=../../scripts/lib/house.sh
 . "$(dirname "$0")/../../scripts/lib/house.sh"
@@ -25,9 +30,10 @@ set -u
 . "$(dirname "$0")/../common/game_window.sh"
 quorix=$1 source=$2 case=$3 send_close=${4:-}
 work=$(mktemp -d)
-pid=""
+player=""
 cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  stop_game
+  [ -z "$player" ] || house_stop "$player"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -36,64 +42,78 @@ cd "$work" || exit 1
 ln -s "$source/files" files
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
 
-fail() { echo "FAIL: $*"; [ -f out.txt ] && { echo "--- output:"; cat out.txt; }; exit 1; }
+# A game left alone ends within about four minutes of its own frames; the
+# bound leaves room for a loaded machine.
+game_seconds=600
+
+fail() { echo "FAIL: $*"; [ -f out.txt ] && { echo "--- output:"; grep -v '^trace: ' out.txt; }; exit 1; }
 
 # The game's window with the pointer inside it, so that XTEST's keys reach it.
 start_play_window() {
-  start_window 120
+  start_window "$1"
   xdotool windowraise "$win" mousemove --window "$win" 400 300
-  sleep 1
+  frames 2
 }
-
-# Presses and releases a key with a pause between, so that each lands in its own frames.
-tap() { xdotool keydown "$1"; sleep 0.05; xdotool keyup "$1"; sleep 0.05; }
 
 # A stretch of play for the first ship: turns by key and mouse, thrust by the
 # right button, shots by Delete and the left button.
 play_one() {
-  local i
-  xdotool keydown Left
+  local i dx
+  key_down Left
   for i in $(seq 1 "$1"); do
     tap Delete
     tap Delete
-    xdotool mousemove_relative -- $(( (i % 5) * 9 - 18 )) 0
-    xdotool click 1
-    xdotool mousedown 3; sleep 0.1; xdotool mouseup 3
-    xdotool mousemove --window "$win" 400 300
+    dx=$(( (i % 5) * 9 - 18 ))
+    [ "$dx" != 0 ] || dx=5
+    move "$dx"
+    click 1
+    click 3 5
+    move $((-dx))
     tap Delete
   done
-  xdotool keyup Left
-}
-
-quit_game() {
-  tap Escape
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "still running after Escape on the title"
-  wait "$pid"
-  pid=""
-  grep -q -E 'Sanitizer|runtime error' err.txt && { cat err.txt; fail "sanitizer report"; }
+  key_up Left
 }
 
 # -verify with no display at all; prints its two lines (the player's, then the
 # verdict), returns its status.
 verify() {
-  DISPLAY='' timeout -s KILL 60 env ${QUORIX_GAME_PRELOAD:+LD_PRELOAD="$QUORIX_GAME_PRELOAD"} "$quorix" -verify "$1"
+  DISPLAY='' timeout -s KILL 60 env -u QUORIX_TRACE ${QUORIX_GAME_PRELOAD:+LD_PRELOAD="$QUORIX_GAME_PRELOAD"} "$quorix" -verify "$1"
 }
 
 # The score a replay's name carries (YYYYMMDD-HHMMSS-SCORE.qrp).
 name_score() { basename "$1" .qrp | cut -d- -f3; }
 
+# play_back REPLAY SCORE SECONDS: -replay shows REPLAY in a window named after
+# it and ends by itself within SECONDS with status 0 and the line naming SCORE,
+# having written no replay.
+play_back() {
+  local title shown status
+  find replays -type f | sort >replays-before.txt
+  timeout -k "$house_grace" "$3" env ${QUORIX_GAME_PRELOAD:+LD_PRELOAD="$QUORIX_GAME_PRELOAD"} \
+    "$quorix" -replay "$1" >out.txt 2>err.txt &
+  player=$!
+  title="QUORIX replay $(basename "$1")"
+  shown=""
+  for _ in $(seq 1 100); do
+    shown=$(timeout -k "$house_grace" 5 xdotool search --all --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
+    [ -n "$shown" ] && break
+    kill -0 "$player" 2>/dev/null || break
+    sleep 0.2
+  done
+  [ -n "$shown" ] || fail "no window named $title"
+  wait "$player"; status=$?; player=""
+  [ "$status" = 0 ] || fail "-replay exit status $status"
+  grep -qx "Replay ended: player 1 $2" out.txt || fail "-replay did not end with the score $2"
+  find replays -type f | sort | cmp -s - replays-before.txt || fail "the playback wrote a replay: $(ls replays)"
+}
+
 case $case in
   one)
-    start_play_window
+    start_play_window 120
     tap 1
     play_one 12
     tap Escape # leaves the game
-    sleep 0.5
-    quit_game
+    quit_with_escape
     mapfile -t replays < <(ls replays/*.qrp 2>/dev/null)
     [ "${#replays[@]}" = 1 ] || fail "expected one replay, found ${#replays[@]}"
     out=$(verify "${replays[0]}") || fail "-verify failed: $out"
@@ -102,39 +122,23 @@ case $case in
     [[ $line =~ ^player\ 1:\ ([0-9]+),\ frames:\ ([0-9]+),\ ok$ ]] || fail "-verify said: $out"
     [ "${BASH_REMATCH[1]}" = "$score" ] || fail "-verify gives $line, the game ended with $score"
     [ "$verdict" = "verdict ok 1 $score 0 ${BASH_REMATCH[2]} left" ] || fail "-verify's verdict: $verdict"
-    [ ! -e hiscore.txt ] || [ "$score" -gt 0 ] || fail "a score of 0 wrote the high score"
+    [ ! -e hiscore.txt ] || fail "a game left with Escape wrote the high score"
     echo "verified: $line (size $(stat -c %s "${replays[0]}") bytes)"
-    before=$(cat hiscore.txt 2>/dev/null)
-    timeout -s KILL 120 env ${QUORIX_GAME_PRELOAD:+LD_PRELOAD="$QUORIX_GAME_PRELOAD"} "$quorix" -replay "${replays[0]}" >out.txt 2>err.txt &
-    pid=$!
-    title="QUORIX replay $(basename "${replays[0]}")"
-    shown=""
-    for _ in $(seq 1 100); do
-      shown=$(timeout -s KILL 5 xdotool search --all --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
-      [ -n "$shown" ] && break
-      sleep 0.2
-    done
-    [ -n "$shown" ] || fail "no window named $title"
-    wait "$pid"; status=$?; pid=""
-    [ "$status" = 0 ] || fail "-replay exit status $status"
-    grep -qx "Replay ended: player 1 $score" out.txt || fail "-replay did not end with the score $score"
-    [ "$(ls replays)" = "$(basename "${replays[0]}")" ] || fail "the playback wrote a replay: $(ls replays)"
-    [ "$(cat hiscore.txt 2>/dev/null)" = "$before" ] || fail "the playback changed the high score"
+    play_back "${replays[0]}" "$score" 120
     ;;
   two)
-    start_play_window
+    start_play_window 120
     tap 2
     for _ in $(seq 1 6); do
-      xdotool keydown a; sleep 0.2; xdotool keyup a
+      hold a 10
       tap Tab
-      xdotool keydown w; sleep 0.1; xdotool keyup w
+      hold w 5
       play_one 1
     done
     tap 1 # starts the next game, for one player
     play_one 4
     tap Escape
-    sleep 0.5
-    quit_game
+    quit_with_escape
     mapfile -t replays < <(ls replays/*.qrp 2>/dev/null)
     [ "${#replays[@]}" = 2 ] || fail "expected two replays, found ${#replays[@]}"
     twos=0
@@ -154,20 +158,45 @@ case $case in
     done
     [ "$twos" = 1 ] || fail "expected one two-player replay, found $twos"
     ;;
+  highscore)
+    # A game played to its end beats the high score and writes it; its
+    # playback ends the same way with the same score, over a file holding less,
+    # and must leave that file as it is.
+    start_play_window "$game_seconds"
+    tap 1
+    play_one 3
+    # The game ends by itself once the enemies have carried off the bait: its
+    # replay is written then.
+    until=$((SECONDS + game_seconds))
+    until ls replays/*.qrp >/dev/null 2>&1; do
+      kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its game did"
+      [ "$SECONDS" -lt "$until" ] || fail "the game did not end within $game_seconds s"
+      sleep 0.2
+    done
+    frames 2
+    quit_with_escape
+    mapfile -t replays < <(ls replays/*.qrp 2>/dev/null)
+    [ "${#replays[@]}" = 1 ] || fail "expected one replay, found ${#replays[@]}"
+    score=$(name_score "${replays[0]}")
+    [ "$score" -gt 0 ] || fail "the game ended with 0, which beats no file"
+    [ "$(cat hiscore.txt 2>/dev/null)" = "$score" ] || fail "the game over wrote $(cat hiscore.txt 2>/dev/null), not its score $score"
+    echo "the game ended with $score, which it wrote as the high score"
+    echo $((score - 1)) >hiscore.txt
+    play_back "${replays[0]}" "$score" "$game_seconds"
+    [ "$(cat hiscore.txt)" = $((score - 1)) ] || fail "the playback wrote its score: hiscore.txt holds $(cat hiscore.txt), was $((score - 1))"
+    echo "the playback of $score left the high score $((score - 1)) as it was"
+    ;;
   closed)
     # Ended as a closed window ends it: the replay ends at that frame and verifies so.
     [ -x "$send_close" ] || fail "closed needs send_close"
-    start_play_window
+    start_play_window 120
     tap 1
     play_one 4
     "$send_close" "$win" || fail "could not send the close request"
-    for _ in $(seq 1 100); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && fail "still running after its window was closed"
+    house_await_exit "$game_pid" "$trace_seconds" || fail "still running after its window was closed"
     wait "$pid"
     pid=""
+    game_pid=""
     mapfile -t replays < <(ls replays/*.qrp 2>/dev/null)
     [ "${#replays[@]}" = 1 ] || fail "expected one replay, found ${#replays[@]}"
     out=$(verify "${replays[0]}") || fail "-verify failed: $out"

@@ -34,12 +34,19 @@ endif()
 # Replays recorded and verified without a screen (GL calls without a context do nothing).
 quorix_add_gtest(test_game_replay SOURCES ${game_test_dir}/TestReplay.cpp LIBS ZLIB::ZLIB)
 
-# The real binary's replays: recorded from X input, proven by -verify without a display.
-foreach(case one two closed refusals)
+# The real binary's replays: recorded from X input, proven by -verify without a
+# display. Each in an X server of its own: XTEST input goes to whatever window
+# is under the pointer, and another test's window would take the keys meant for
+# this game. A whole game and its playback take minutes.
+foreach(case_and_bound one:300 two:300 closed:300 highscore:1500 refusals:300)
+  string(REPLACE ":" ";" pair ${case_and_bound})
+  list(GET pair 0 case)
+  list(GET pair 1 bound)
   add_test(NAME replay_e2e_${case}
-    COMMAND ${game_test_dir}/replay_e2e.sh $<TARGET_FILE:quorix> ${PROJECT_SOURCE_DIR} ${case} $<TARGET_FILE:send_close>)
-  set_tests_properties(replay_e2e_${case} PROPERTIES TIMEOUT 180 LABELS e2e RESOURCE_LOCK quorix_window
-    ENVIRONMENT "${game_e2e_env}")
+    COMMAND ${CMAKE_COMMAND} -E env QUORIX_FORCE_XVFB=1 ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh
+      ${game_test_dir}/replay_e2e.sh $<TARGET_FILE:quorix> ${PROJECT_SOURCE_DIR} ${case} $<TARGET_FILE:send_close>)
+  set_tests_properties(replay_e2e_${case} PROPERTIES TIMEOUT ${bound} LABELS e2e
+    ENVIRONMENT "${game_e2e_env}" SKIP_RETURN_CODE 77)
 endforeach()
 
 add_executable(test_game_frame ${game_test_dir}/TestGameFrame.cpp)

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the Debian source and binary packages as the test command does
-# (scripts/debian-build.sh, nocheck: the tests have run already) and checks
+# Builds the Debian source and binary packages as a Debian builder does
+# (scripts/debian-build.sh: dpkg-buildpackage with the build's own tests, so a
+# test that cannot run in a package build fails here) and checks
 # them: control data, dependencies, the source holding exactly the tracked
 # files, the stripped program and its debug symbols, and the unpacked tree
 # against the same checks as a direct installation. The packages stay in
@@ -9,7 +10,7 @@
 quorix_setup "$@"
 
 out=$BUILD_DIR/tests-install/deb
-if ! bounded 1500 "$SOURCE_DIR/scripts/debian-build.sh" -n "$out" >"$TMP/build.txt" 2>&1; then
+if ! bounded 1500 "$SOURCE_DIR/scripts/debian-build.sh" "$out" >"$TMP/build.txt" 2>&1; then
     cat "$TMP/build.txt" >&2
     fail "the package build failed"
 fi

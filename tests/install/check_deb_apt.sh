@@ -35,7 +35,7 @@ purge() {
         apt_quietly purge quorix || as_root timeout -k "$house_grace" 120 dpkg --purge quorix >>"$TMP/apt.log" 2>&1
     fi
 }
-trap 'purge; rm -rf "$TMP"' EXIT
+trap 'quorix_stop_play; purge; quorix_cleanup' EXIT
 
 apt_quietly install --no-install-recommends "$deb" || { cat "$TMP/apt.log" >&2; fail "apt-get install"; }
 [ "$(dpkg-query -W -f='${Status}' quorix)" = "install ok installed" ] || fail "the package is not installed"

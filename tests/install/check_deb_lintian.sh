@@ -11,14 +11,14 @@ command -v lintian >/dev/null 2>&1 || skip "lintian is not installed"
 changes=$BUILD_DIR/tests-install/deb/quorix_$(package_version)_$(dpkg --print-architecture).changes
 [ -f "$changes" ] || fail "no $changes (install_deb builds it)"
 
-# The notes (I:) are shown as well, so the report says everything lintian saw.
-timeout -k "$house_grace" 240 lintian --fail-on error,warning --display-info --tag-display-limit 0 "$changes" \
-    >"$TMP/lintian.txt" 2>"$TMP/lintian.err"
+# lintian's own verdict (its status): no error, no warning; the one warning
+# of an older lintian about a newer Standards-Version is left out. The notes
+# (I:) are shown as well, so the report says everything lintian saw.
+bounded 240 lintian --fail-on error,warning --suppress-tags newer-standards-version --display-info \
+    --tag-display-limit 0 "$changes" >"$TMP/lintian.txt" 2>"$TMP/lintian.err"
 status=$?
 note "lintian $(lintian --print-version 2>/dev/null) on $(basename "$changes"):"
 cat "$TMP/lintian.txt"
 # Its own remarks (e.g. on running as root) go to standard error.
 cat "$TMP/lintian.err"
-house_lintian_verdict "$TMP/lintian.txt" || fail "lintian's verdict"
-[ "$status" = 0 ] || grep -q ' newer-standards-version ' "$TMP/lintian.txt" ||
-    fail "lintian ended with status $status"
+[ "$status" = 0 ] || fail "lintian's verdict: errors or warnings (status $status)"

@@ -26,8 +26,20 @@ quorix_setup() {
     CMAKE=$3
     APP_ID=$4
     TMP=$(mktemp -d "${TMPDIR:-/tmp}/quorix-install.XXXXXX") || fail "no temporary directory"
-    trap 'rm -rf "$TMP"' EXIT
+    trap quorix_cleanup EXIT
     house_signals
+}
+
+# quorix_cleanup: what a check leaves behind goes: the game play_once started
+# (its bound leads its process group) and the temporary folder.
+play_bound=
+quorix_stop_play() {
+    [ -z "$play_bound" ] || house_stop "$play_bound"
+    play_bound=
+}
+quorix_cleanup() {
+    quorix_stop_play
+    rm -rf "$TMP"
 }
 
 # The package's version: the one debian/changelog names first.
@@ -202,9 +214,10 @@ play_once() {
     mkdir -p "$TMP/cwd"
     # The launcher execs the game, so the game keeps the launcher's pid;
     # it runs 60 s at most (SDL quits on TERM; KILL after the grace period).
-    (cd "$TMP/cwd" && exec env -u XDG_DATA_HOME HOME="$play_home" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
+    (cd "$TMP/cwd" && exec env -u XDG_DATA_HOME HOME="$play_home" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 QUORIX_TRACE=1 \
         timeout -k "$house_grace" 60 "$play_launcher" -w800x600) >"$TMP/play.log" 2>&1 &
     timeout_pid=$!
+    play_bound=$timeout_pid
     # The game is timeout's child: its window is searched by its pid.
     play_pid=
     for _ in $(seq 1 50); do
@@ -227,10 +240,18 @@ play_once() {
         cat "$TMP/play.log" >&2
         fail "no window of the game appeared within 30 s"
     fi
-    # The window is mapped: Escape at the title quits.
+    # The window is mapped; once the game's loop runs (its trace says so),
+    # Escape at the title quits.
+    for _ in $(seq 1 600); do
+        grep -q '^trace: running' "$TMP/play.log" && break
+        kill -0 "$play_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    grep -q '^trace: running' "$TMP/play.log" || { cat "$TMP/play.log" >&2; fail "the game's loop did not run within 60 s"; }
     timeout -k "$house_grace" 20 xdotool windowfocus --sync "$window" key Escape
     wait "$timeout_pid"
     play_status=$?
+    play_bound=
     if [ "$play_status" != 0 ]; then
         cat "$TMP/play.log" >&2
         fail "the game ended with status $play_status after Escape"

@@ -23,6 +23,11 @@ if(NOT QUORIX_SANITIZE)
 
   add_test(NAME shellcheck COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-shell.sh ${PROJECT_SOURCE_DIR})
   set_tests_properties(shellcheck PROPERTIES TIMEOUT 300 LABELS lint SKIP_RETURN_CODE 77)
-  add_test(NAME script_safety COMMAND ${scripts_test_dir}/check_script_safety.sh ${PROJECT_SOURCE_DIR})
-  set_tests_properties(script_safety PROPERTIES TIMEOUT 300 LABELS lint)
+  # The game's and the browser's cases in an X server of their own: the
+  # replay case presses keys.
+  add_test(NAME script_safety
+    COMMAND ${CMAKE_COMMAND} -E env QUORIX_FORCE_XVFB=1 ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh
+      ${scripts_test_dir}/check_script_safety.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${CMAKE_COMMAND}
+      ${QUORIX_APP_ID})
+  set_tests_properties(script_safety PROPERTIES TIMEOUT 900 LABELS lint)
 endif()

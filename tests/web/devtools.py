@@ -19,9 +19,27 @@ import tempfile
 import threading
 import time
 
-import websocket
+try:
+    import websocket
+except ImportError:  # unavailable() says so; nothing here runs without it
+    websocket = None
 
 CHROMIUM = os.environ.get("QUORIX_CHROMIUM", "/usr/bin/chromium")
+# ctest's skip status, which the web tests are registered with.
+SKIPPED = 77
+
+
+def unavailable(site):
+    """Why the page cannot be tested here (no site built, no Chromium, no
+    python3-websocket, as in a package build), or None when it can."""
+    if not os.path.isfile(os.path.join(site, "index.html")):
+        return "no index.html in %s (scripts/web.sh builds the site)" % site
+    if not os.access(CHROMIUM, os.X_OK):
+        return "no Chromium at %s (package chromium)" % CHROMIUM
+    if websocket is None:
+        return "no websocket module for Python (package python3-websocket)"
+    return None
+
 
 # Software WebGL without a GPU, and none of Chromium's own traffic, which this
 # machine's closed network refuses. The page keeps the autoplay rule a player

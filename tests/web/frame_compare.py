@@ -150,11 +150,13 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     site, program, source_root = sys.argv[1:4]
+    reason = devtools.unavailable(site)
+    if reason:
+        print("SKIP: %s" % reason)
+        return devtools.SKIPPED
     devtools.stop_on_signals(240)
     started = time.monotonic()
     try:
-        if not os.path.isfile(os.path.join(site, "index.html")):
-            raise TestFailure("no index.html in %s (build the site with scripts/web.sh)" % site)
         native = native_frame(program, source_root)
         web = page_frame(site)
         if len(native) != WIDTH * HEIGHT * 4 or len(web) != WIDTH * HEIGHT * 4:

@@ -4,7 +4,8 @@ Chromium (tests/web/devtools.py) and played with keys and a pad in the browser's
 standard mapping; what it shows is read from screenshots.
   page_tests.py SITE CASE      SITE: the web build's site folder (index.html, ...)
 Cases: title, play (1 starts, Escape leaves, Escape on the title keeps the game),
-highscore, pad, audio. Every case also fails on an error in the page's console
+highscore, pad, audio, badaddress (index.html?%: named on the page, the game
+starts with its own options). Every case also fails on an error in the page's console
 (console.error, an uncaught exception, a failed load)."""
 
 import colorsys
@@ -285,9 +286,26 @@ def case_audio(page):
         raise TestFailure("the audio clock stands still (%.2f s to %.2f s)" % (before, after))
 
 
+def case_bad_address(page):
+    """An address whose options do not decode: the page names them, and the game
+    starts with its own options (its 1024 x 768 playfield, not 800 x 600)."""
+    notice = page.browser.wait_for("!document.getElementById('notice').hidden && "
+                                   "document.getElementById('notice').textContent", 30)
+    log("notice: %r" % notice)
+    if not notice or "malformed" not in notice or '"%"' not in notice:
+        raise TestFailure("the page does not name the malformed options: %r" % notice)
+    page.await_title()
+    size = page.browser.evaluate("(() => { const c = document.querySelector('canvas'); return [c.width, c.height]; })()")
+    log("the game's playfield: %s" % size)
+    if size != [1024, 768]:
+        raise TestFailure("the game did not start with its own options: its playfield is %s, not 1024 x 768" % size)
+
+
 # Each case and its time bound in seconds (the whole run, browser start included).
 CASES = {"title": (case_title, 90), "play": (case_play, 120), "highscore": (case_highscore, 1000),
-         "pad": (case_pad, 120), "audio": (case_audio, 90)}
+         "pad": (case_pad, 120), "audio": (case_audio, 90), "badaddress": (case_bad_address, 90)}
+# The address each case opens, where it is not PAGE.
+PAGES = {"badaddress": "index.html?%"}
 
 
 def main():
@@ -295,16 +313,17 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     site, case = sys.argv[1], sys.argv[2]
-    if not os.path.isfile(os.path.join(site, "index.html")):
-        print("FAIL: no index.html in %s (build the site with scripts/web.sh)" % site)
-        return 1
+    reason = devtools.unavailable(site)
+    if reason:
+        print("SKIP: %s" % reason)
+        return devtools.SKIPPED
     run, bound = CASES[case]
     devtools.stop_on_signals(bound)
     started = time.monotonic()
     server = devtools.SiteServer(site)
     try:
         with devtools.Browser(VIEW_WIDTH, VIEW_HEIGHT) as browser:
-            page = Page(browser, server.url + PAGE)
+            page = Page(browser, server.url + PAGES.get(case, PAGE))
             try:
                 run(page)
                 page.check_console()

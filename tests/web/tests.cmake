@@ -1,6 +1,7 @@
 # The page against the game on Linux: the web build's site (scripts/web.sh,
 # which the test command runs before these tests) opened in headless Chromium.
 # The plain build's tests only: a sanitizer build would compare the same page again.
+# Where no site was built or Chromium is missing (a package build) they skip (77).
 if(QUORIX_SANITIZE)
   return()
 endif()
@@ -12,18 +13,19 @@ target_link_libraries(web_native_frame PRIVATE quorix_game)
 add_test(NAME web_frame_compare
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/frame_compare.py ${QUORIX_WEB_SITE}
           $<TARGET_FILE:web_native_frame> ${PROJECT_SOURCE_DIR})
-set_tests_properties(web_frame_compare PROPERTIES TIMEOUT 240 LABELS web RESOURCE_LOCK quorix_window)
+set_tests_properties(web_frame_compare PROPERTIES TIMEOUT 240 LABELS web RESOURCE_LOCK quorix_window
+  SKIP_RETURN_CODE 77)
 
 # The page as a player meets it (tests/web/page_tests.py): each case in a browser
 # of its own, with its ctest bound above the bound the case sets itself. The
 # high-score case plays a whole game to its end (one to three minutes at 50
 # passes a second; longer on a loaded machine).
-foreach(case_and_bound title:120 play:150 highscore:1060 pad:150 audio:120)
+foreach(case_and_bound title:120 play:150 highscore:1060 pad:150 audio:120 badaddress:120)
   string(REPLACE ":" ";" pair ${case_and_bound})
   list(GET pair 0 case)
   list(GET pair 1 bound)
   add_test(NAME web_${case} COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/page_tests.py ${QUORIX_WEB_SITE} ${case})
-  set_tests_properties(web_${case} PROPERTIES TIMEOUT ${bound} LABELS web)
+  set_tests_properties(web_${case} PROPERTIES TIMEOUT ${bound} LABELS web SKIP_RETURN_CODE 77)
 endforeach()
 
 # The page's replays (tests/web/replay_page.py): every corpus replay verifies in

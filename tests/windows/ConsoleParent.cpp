@@ -7,7 +7,8 @@
 // ctrl-c:   waits until the program has switched the console to UTF-8 (as it
 //           starts), then presses Ctrl+C in the console and waits for the
 //           program to end
-// ctrl-c-running: the same, 3 s later, with the game in its loop
+// ctrl-c-running: the same once the game is in its loop: it runs with
+//           QUORIX_TRACE, and its trace's frame lines show on the console
 #include <windows.h>
 
 #include <cstdio>
@@ -78,6 +79,9 @@ int wmain(int argc, wchar_t** argv)
     SetConsoleCtrlHandler(keepRunning, TRUE); // Ctrl+C is for the program, not for us
     SetConsoleOutputCP(sParentCodePage);
 
+    const bool untilRunning = mode == L"ctrl-c-running";
+    if (untilRunning)
+        SetEnvironmentVariableW(L"QUORIX_TRACE", L"1"); // inherited by the program
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
@@ -85,6 +89,7 @@ int wmain(int argc, wchar_t** argv)
         return 4;
 
     UINT during = GetConsoleOutputCP();
+    bool running = false;
     if (mode != L"exit")
     {
         for (DWORD waited = 0; during != CP_UTF8 && waited < sWaitMs; waited += 50)
@@ -93,8 +98,13 @@ int wmain(int argc, wchar_t** argv)
                 break;
             during = GetConsoleOutputCP();
         }
-        if (mode == L"ctrl-c-running")
-            Sleep(3000); // the game in its loop, past its start
+        // The frame lines scroll past; the last ones are always on the screen.
+        for (DWORD waited = 0; untilRunning && !running && waited < sWaitMs; waited += 50)
+        {
+            running = screenText().find("trace: frame ") != std::string::npos;
+            if (!running && WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0)
+                break;
+        }
         GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
     }
     const DWORD waitStart = GetTickCount();
@@ -110,7 +120,7 @@ int wmain(int argc, wchar_t** argv)
     std::FILE* report = _wfopen(argv[1], L"wb");
     if (report == nullptr)
         return 5;
-    std::fprintf(report, "ended %s\nwait %lu after %lu ms (error %lu)\nexit %lu\nbefore %u\nduring %u\nafter %u\nscreen:\n%s", ended ? "yes" : "no",
+    std::fprintf(report, "ended %s\nrunning %s\nwait %lu after %lu ms (error %lu)\nexit %lu\nbefore %u\nduring %u\nafter %u\nscreen:\n%s", ended ? "yes" : "no", running ? "yes" : "no",
                  static_cast<unsigned long>(waitResult), static_cast<unsigned long>(waitMs), static_cast<unsigned long>(GetLastError()),
                  static_cast<unsigned long>(exitCode), sParentCodePage, during, after, screenText().c_str());
     std::fclose(report);

@@ -9,8 +9,8 @@
 #   help     -help prints its whole text into that console, the same
 #   ctrl-c-start    a game starting turns the console to UTF-8; Ctrl+C in the
 #            console then ends it at once and gives the console its code page back
-#   ctrl-c-running  the same with the game in its loop: it quits as when its
-#            window is closed (status 0)
+#   ctrl-c-running  the same once the game's loop runs (its trace shows on the
+#            console): it quits as when its window is closed (status 0)
 set -u
 # shellcheck source=../../scripts/lib/house.sh
 . "$(dirname "$0")/../../scripts/lib/house.sh"
@@ -56,6 +56,7 @@ case $case in
     ;;
   ctrl-c-*)
     [ "$(field during)" = 65001 ] || fail "the game left the console in code page $(field during), not UTF-8"
+    [ "$case" != ctrl-c-running ] || [ "$(field running)" = yes ] || fail "the game's loop never ran (no trace on the console)"
     [ "$(field ended)" = yes ] || fail "the game did not end on Ctrl+C"
     # Ended before it runs: STATUS_CONTROL_C_EXIT; quit from its loop: 0.
     expected=0

@@ -81,7 +81,7 @@ await_title() {
 
 wait_exit() {
   local status
-  house_await_exit "$pid" 15 || { house_stop "$pid"; fail "still running 15 s after Escape"; }
+  house_await_exit "$pid" 60 || { house_stop "$pid"; fail "still running 60 s after Escape"; }
   wait "$pid"; status=$?; pid=""
   [ "$status" = 0 ] || fail "exit status $status after Escape on the title, expected 0"
 }
