@@ -441,7 +441,8 @@ void CSdlApp::EventLoop()
         if (quit && !ProgramCanQuit())
             quit = false;
     }
-    if (quit)
+    // A page cannot close itself, whichever input asked.
+    if (quit && ProgramCanQuit())
         Quit();
 }
 

@@ -56,6 +56,13 @@ void CSdlQuorix::BeginGameRecording()
     mRecord.mMouseSpeed = mMouseSpeed;
     mRecord.mPadCount = std::min(mPadCount, 2);
     mInput.mPadCount = mRecord.mPadCount;
+    // NOTE: a key or button held when the window last lost the focus counts as
+    // up from here (a replay holds no such doubt): its next press reaches the
+    // game, a release with none before it does not.
+    mInput.mKeys &= ~mInput.mStaleKeys;
+    mInput.mButtons &= ~mInput.mStaleButtons;
+    mInput.mStaleKeys.reset();
+    mInput.mStaleButtons.reset();
     if (mInput.mKeys.any())
     {
         for (std::size_t key = 0; key < mInput.mKeys.size(); ++key)

@@ -70,13 +70,13 @@ bool SInputState::Allows(int kind, std::int32_t a, std::int32_t b) const
     case EREPLAYEVENT_KEY:
         if (a < 0 || a > sMaxKey)
             return false;
-        return down ? !mKeys[static_cast<std::size_t>(a)] &&
+        return down ? (!mKeys[static_cast<std::size_t>(a)] || mStaleKeys[static_cast<std::size_t>(a)]) &&
                           !sDownThisFrame(mDownThisFrame, sDownId(kind, static_cast<std::uint32_t>(a)))
                     : mKeys[static_cast<std::size_t>(a)];
     case EREPLAYEVENT_MOUSEBUTTON:
         if (a < 0 || a > sMaxButton)
             return false;
-        return down ? !mButtons[static_cast<std::size_t>(a)] &&
+        return down ? (!mButtons[static_cast<std::size_t>(a)] || mStaleButtons[static_cast<std::size_t>(a)]) &&
                           !sDownThisFrame(mDownThisFrame, sDownId(kind, static_cast<std::uint32_t>(a)))
                     : mButtons[static_cast<std::size_t>(a)];
     case EREPLAYEVENT_PADKEY:
@@ -90,7 +90,7 @@ bool SInputState::Allows(int kind, std::int32_t a, std::int32_t b) const
     case EREPLAYEVENT_MOUSEREL:
         return a >= -sMaxMotion - 1 && a <= sMaxMotion && b >= -sMaxMotion - 1 && b <= sMaxMotion;
     case EREPLAYEVENT_PADRELEASE:
-        return AnyPadHeld();
+        return AnyHeld();
     case EREPLAYEVENT_PADCOUNT:
         return a >= 0 && a <= 2 && a != mPadCount;
     default:
@@ -106,11 +106,13 @@ void SInputState::Take(int kind, std::int32_t a, std::int32_t b)
     {
     case EREPLAYEVENT_KEY:
         mKeys[static_cast<std::size_t>(a) & 0xFFFF] = down;
+        mStaleKeys[static_cast<std::size_t>(a) & 0xFFFF] = false;
         if (down)
             mDownThisFrame.push_back(sDownId(kind, static_cast<std::uint32_t>(a)));
         break;
     case EREPLAYEVENT_MOUSEBUTTON:
         mButtons[static_cast<std::size_t>(a) & 0xFF] = down;
+        mStaleButtons[static_cast<std::size_t>(a) & 0xFF] = false;
         if (down)
             mDownThisFrame.push_back(sDownId(kind, static_cast<std::uint32_t>(a)));
         break;
@@ -124,6 +126,8 @@ void SInputState::Take(int kind, std::int32_t a, std::int32_t b)
         break;
     case EREPLAYEVENT_PADRELEASE:
         mPads = 0;
+        mStaleKeys = mKeys;
+        mStaleButtons = mButtons;
         break;
     case EREPLAYEVENT_PADCOUNT:
         mPadCount = a;

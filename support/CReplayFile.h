@@ -14,7 +14,7 @@ enum EReplayEvent
     EREPLAYEVENT_MOUSEREL = 1,     // mA dx, mB dy
     EREPLAYEVENT_MOUSEBUTTON = 2,  // mA SDL button number, mB 1 down / 0 up
     EREPLAYEVENT_PADKEY = 3,       // mA pad, mB virtual key * 2 + 1 down / 0 up
-    EREPLAYEVENT_PADRELEASE = 4,   // every pad let go (the window lost the focus)
+    EREPLAYEVENT_PADRELEASE = 4,   // every pad let go (the window lost the focus); keys may have gone up unseen
     EREPLAYEVENT_PADCOUNT = 5,     // mA the pads now open, counted to 2 (the page opened or lost one)
     EREPLAYEVENT_COUNT
 };
@@ -42,7 +42,9 @@ enum EReplayEnd
 // What the input holds down, and what went down in the current frame: a key,
 // button or pad key goes down only while up and up only while down (key repeat
 // is off), at most once a frame, and a frame takes at most sMaxPerFrame inputs.
-// The frame keeps live input to these rules; the reader refuses what breaks them.
+// A key or button held when the window lost the focus may have gone up in
+// another window: it may go down again once. The frame keeps live input to
+// these rules; the reader refuses what breaks them.
 struct SInputState
 {
     static constexpr int sMaxPerFrame = 64;
@@ -56,11 +58,14 @@ struct SInputState
     void NextFrame();
     // Every pad key is up (the pads were let go); steering only when steeringOnly.
     void ReleasePads(bool steeringOnly);
-    // Whether any pad key is held.
-    bool AnyPadHeld() const { return mPads != 0; }
+    // Whether any key, button or pad key is held.
+    bool AnyHeld() const { return mPads != 0 || mKeys.any() || mButtons.any(); }
 
     std::bitset<65536> mKeys;
     std::bitset<256> mButtons;
+    // Held when the window last lost the focus, and not pressed or let go since.
+    std::bitset<65536> mStaleKeys;
+    std::bitset<256> mStaleButtons;
     // Bit pad * 7 + virtual key.
     std::uint32_t mPads = 0;
     int mPadCount = 0;

@@ -244,7 +244,6 @@ TEST(ReplayFile, RefusesInputsNoPlayerCanGive)
     const std::string inFrame8 = std::string(never) + "8";
     const std::string inFrame0 = std::string(never) + "0";
     const std::string inFrame7 = std::string(never) + "7";
-    const std::string inFrame200 = std::string(never) + "200";
     const std::string inFrame201 = std::string(never) + "201";
     const SCase cases[] = {
         {"a press of a key held since the start", {{8, EREPLAYEVENT_KEY, SDLK_UP, 1}}, inFrame8.c_str()},
@@ -259,7 +258,14 @@ TEST(ReplayFile, RefusesInputsNoPlayerCanGive)
         {"a press of a pad key held since the start", {{8, EREPLAYEVENT_PADKEY, 0, EPADKEY_THRUST * 2 + 1}},
          inFrame8.c_str()},
         {"a release of a pad key that is up", {{8, EREPLAYEVENT_PADKEY, 1, EPADKEY_FIRE * 2}}, inFrame8.c_str()},
-        {"pads let go with nothing held", {{200, EREPLAYEVENT_PADRELEASE, 0, 0}}, inFrame200.c_str()},
+        {"pads let go with nothing held", {{200, EREPLAYEVENT_PADRELEASE, 0, 0}, {200, EREPLAYEVENT_KEY, 65535, 1},
+                                          {201, EREPLAYEVENT_KEY, 65535, 0}, {201, EREPLAYEVENT_KEY, SDLK_UP, 0},
+                                          {201, EREPLAYEVENT_MOUSEBUTTON, 1, 0}, {202, EREPLAYEVENT_PADRELEASE, 0, 0}},
+         "the replay is damaged: an input no player can give, in frame 202"},
+        {"a key held as the focus went pressed again once", {{201, EREPLAYEVENT_KEY, SDLK_UP, 1}}, nullptr},
+        {"a key held as the focus went pressed twice",
+         {{201, EREPLAYEVENT_KEY, SDLK_UP, 1}, {202, EREPLAYEVENT_KEY, SDLK_UP, 1}},
+         "the replay is damaged: an input no player can give, in frame 202"},
         {"the pads counted as they stand", {{201, EREPLAYEVENT_PADCOUNT, 1, 0}}, inFrame201.c_str()},
         {"three pads counted", {{202, EREPLAYEVENT_PADCOUNT, 3, 0}}, "the replay is damaged: an input no player can give, in frame 202"},
         {"64 inputs in one frame", sMotions(100, 64), nullptr},
