@@ -36,12 +36,13 @@ void sFixCrc(std::string* bytes)
         (*bytes)[16 + i] = static_cast<char>((crc >> (8 * i)) & 0xff);
 }
 
-// A one-player game of 390 frames and 15 points, recorded by the real program.
+// A one-player game of 576 frames and 5 points, recorded by the real program
+// (its Windows build, under Wine).
 std::string sKeptReplay()
 {
-    return sFile(std::string(QUORIX_SOURCE_DIR) + "/tests/game/replays/glibc-2.36-game-15.qrp");
+    return sFile(std::string(QUORIX_SOURCE_DIR) + "/tests/replays/wine-1p-amid-leave.qrp");
 }
-constexpr int sKeptScore = 15;
+constexpr int sKeptScore = 5;
 
 // A var's bytes (docs/REPLAY.md).
 std::string sVar(std::uint32_t n)
@@ -193,7 +194,7 @@ TEST_P(CServerTest, AProvenGameGoesOnTheTableOnceCreditedToItsFirstSender)
     EXPECT_EQ(entry["score"], sKeptScore);
     EXPECT_EQ(entry["rank"], 1);
     EXPECT_EQ(entry["name"], "J\xc3\xbcrgen");
-    EXPECT_EQ(entry["frames"], 390);
+    EXPECT_EQ(entry["frames"], 576);
     EXPECT_EQ(entry["live"], false);
     const int id = entry["id"];
 
