@@ -155,6 +155,8 @@ public:
     std::deque<SReplayEvent> mPending;
     // NOTE: past this many kept inputs (a stalled game) new ones are dropped.
     static constexpr std::size_t sMaxPending = 1024;
+    // The tests' view of the loop and the inputs (QUORIX_TRACE).
+    CTestTrace mTrace;
 
 protected:
     // Ends the process through FinishGame, SDL_Quit and exit(0).
