@@ -247,7 +247,8 @@ TEST_P(CServerTest, AProvenGameGoesOnTheTableOnceCreditedToItsFirstSender)
 
     answer = Http(server.mPort, "GET", "/");
     EXPECT_EQ(answer.mStatus, 200);
-    EXPECT_NE(answer.mBody.find("<td>J\xc3\xbcrgen</td><td>15</td>"), std::string::npos) << answer.mBody;
+    EXPECT_NE(answer.mBody.find("<td>J\xc3\xbcrgen</td><td>" + std::to_string(sKeptScore) + "</td>"), std::string::npos)
+        << answer.mBody;
     EXPECT_NE(answer.mBody.find("/index.html?replay=/api/replay/" + std::to_string(id)), std::string::npos);
     EXPECT_NE(answer.mHeaders["content-security-policy"].find("default-src 'none'"), std::string::npos);
     EXPECT_EQ(answer.mHeaders["x-content-type-options"], "nosniff");
