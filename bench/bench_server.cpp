@@ -9,9 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -22,8 +19,8 @@
 #include "game/CSdlQuorix.h"
 #include "server/CScoreStore.h"
 #include "server/CVerifier.h"
-#include "support/CRandom.h"
 #include "support/PlayerFolder.h"
+#include "tests/server/RecordGame.h"
 #include "tests/server/ServerProcess.h"
 
 namespace
@@ -41,53 +38,22 @@ const std::vector<std::string>& sGames()
     SetPlayerFolder(dir.mDir.string());
     for (int i = 0; i < 1000; ++i)
     {
-        CRandom::Seed(1);
-        gGlobalScale = 800.0f / 1280.0f;
-        gGlobalLineWidth = 1.0f;
-        auto game = std::make_unique<CSdlQuorix>();
-        game->mWidth = 800;
-        game->mHeight = 600;
-        game->SetResolution(800, 600);
-        game->StartRecording();
         const std::uint32_t end = 250 + static_cast<std::uint32_t>(i);
-        for (std::uint32_t frame = 0; frame <= end; ++frame)
-        {
+        std::string bytes = RecordGame(dir.mDir, end, [end](CSdlQuorix& game, std::uint32_t frame) {
             if (frame == 30 || frame == 33)
-                game->DeliverKey(SDLK_1, frame == 30);
+                game.DeliverKey(SDLK_1, frame == 30);
             else if (frame > 40 && frame % 20 == 5)
-                game->DeliverKey(SDLK_DELETE, true);
+                game.DeliverKey(SDLK_DELETE, true);
             else if (frame > 40 && frame % 20 == 9)
-                game->DeliverKey(SDLK_DELETE, false);
+                game.DeliverKey(SDLK_DELETE, false);
             if (frame == end)
-                game->DeliverKey(SDLK_ESCAPE, true);
-            game->RunFrame();
-        }
-        // The replay as the game wrote it when the game ended.
-        const std::filesystem::path folder = dir.mDir / "replays";
-        for (const auto& file : std::filesystem::directory_iterator(folder))
-        {
-            std::ifstream in(file.path(), std::ios::binary);
-            sRecorded.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        }
-        std::filesystem::remove_all(folder);
+                game.DeliverKey(SDLK_ESCAPE, true);
+        });
+        if (!bytes.empty())
+            sRecorded.push_back(std::move(bytes));
     }
     SetPlayerFolder("");
     return sRecorded;
-}
-
-std::string sPostgres()
-{
-    const char* host = std::getenv("PGHOST");
-    if (host == nullptr)
-        return "";
-    std::string connection = std::string("host=") + host;
-    for (const auto& [variable, key] : {std::pair<const char*, const char*>{"PGPORT", "port"}, {"PGUSER", "user"},
-                                        {"PGPASSWORD", "password"}})
-    {
-        if (const char* value = std::getenv(variable))
-            connection += std::string(" ") + key + "=" + value;
-    }
-    return connection;
 }
 
 // Servers on a fresh database of their own: SQLite (postgres false) or PostgreSQL.
@@ -100,7 +66,7 @@ struct SSite
         std::vector<std::string> store = {"--state", mState.mDir.string()};
         if (postgres)
         {
-            const std::string connection = sPostgres();
+            const std::string connection = PostgresConnection();
             if (connection.empty())
                 return false;
             std::random_device seed;

@@ -1,16 +1,11 @@
 #pragma once
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <vector>
+#include <cstdint>
 #include <string>
 
-#include "game/CSdlQuorix.h"
-#include "support/CRandom.h"
 #include "support/PlayerFolder.h"
 #include "tests/game/GameFixture.h"
+#include "tests/server/RecordGame.h"
 
 // Games recorded as the program records them, through its input handlers and
 // without a screen, each variant another game: the replays players send.
@@ -27,46 +22,29 @@ public:
     // token, when given, is the live token the page would hand the game.
     SReplay Game(std::uint32_t escapeAt, int variant = 0, const std::string& token = "")
     {
-        CRandom::Seed(1);
-        gGlobalScale = 800.0f / 1280.0f;
-        gGlobalLineWidth = 1.0f;
-        auto game = std::make_unique<CSdlQuorix>();
-        game->mWidth = 800;
-        game->mHeight = 600;
-        game->SetResolution(800, 600);
-        game->StartRecording();
-        if (!token.empty())
-        {
-            EXPECT_TRUE(game->SetLiveToken(token.c_str()));
-        }
-        for (std::uint32_t frame = 0; frame <= escapeAt; ++frame)
-        {
+        const std::string bytes = RecordGame(mDir.mPath, escapeAt, [&](CSdlQuorix& game, std::uint32_t frame) {
+            if (frame == 0 && !token.empty())
+            {
+                EXPECT_TRUE(game.SetLiveToken(token.c_str()));
+            }
             const std::uint32_t f = frame + static_cast<std::uint32_t>(variant);
             if (frame == 30 || frame == 33)
-                game->DeliverKey(SDLK_1, frame == 30);
+                game.DeliverKey(SDLK_1, frame == 30);
             else if (frame > 40 && frame < escapeAt && f % 20 == 0)
-                game->DeliverKey(SDLK_LEFT, f % 80 == 0);
+                game.DeliverKey(SDLK_LEFT, f % 80 == 0);
             else if (frame > 40 && frame < escapeAt && f % 20 == 5)
-                game->DeliverKey(SDLK_DELETE, true);
+                game.DeliverKey(SDLK_DELETE, true);
             else if (frame > 40 && frame < escapeAt && f % 20 == 9)
-                game->DeliverKey(SDLK_DELETE, false);
+                game.DeliverKey(SDLK_DELETE, false);
             else if (frame > 40 && frame < escapeAt && f % 20 == 13)
-                game->DeliverMouseRel(static_cast<int>(f % 37) - 18, 3);
+                game.DeliverMouseRel(static_cast<int>(f % 37) - 18, 3);
             else if (frame == escapeAt)
-                game->DeliverKey(SDLK_ESCAPE, true); // the game ends here: nothing is recorded after it
-            game->RunFrame();
-        }
-        // The replay as the game wrote it when the game ended.
-        std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(mDir.mPath / "replays"))
-            files.push_back(entry.path());
-        EXPECT_EQ(files.size(), 1u) << "one game, one replay";
+                game.DeliverKey(SDLK_ESCAPE, true); // the game ends here: nothing is recorded after it
+        });
+        EXPECT_FALSE(bytes.empty()) << "one game, one replay";
         SReplay written;
         std::string why;
-        std::ifstream in(files.at(0), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_TRUE(SReplay::Decode(bytes, &written, &why)) << why;
-        std::filesystem::remove_all(mDir.mPath / "replays");
         return written;
     }
 

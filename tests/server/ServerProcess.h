@@ -14,6 +14,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A quorix-server started as its operator starts it, on a free port of
@@ -186,6 +187,24 @@ inline SAnswer ReadAnswer(int fd, int seconds = 60)
             return SAnswer();
         got.append(buffer, static_cast<std::size_t>(n));
     }
+}
+
+// The connection string of the PostgreSQL cluster the environment names
+// (PGHOST, PGPORT, PGUSER, PGPASSWORD, as pg_virtualenv sets them); empty
+// without PGHOST.
+inline std::string PostgresConnection()
+{
+    const char* host = std::getenv("PGHOST");
+    if (host == nullptr)
+        return "";
+    std::string connection = std::string("host=") + host;
+    for (const auto& [variable, key] : {std::pair<const char*, const char*>{"PGPORT", "port"}, {"PGUSER", "user"},
+                                        {"PGPASSWORD", "password"}})
+    {
+        if (const char* value = std::getenv(variable))
+            connection += std::string(" ") + key + "=" + value;
+    }
+    return connection;
 }
 
 // One request on a connection of its own.

@@ -109,21 +109,6 @@ std::string sDeflate(const std::string& raw)
     return packed;
 }
 
-std::string sPostgresConnection()
-{
-    const char* host = std::getenv("PGHOST");
-    if (host == nullptr)
-        return "";
-    std::string connection = std::string("host=") + host;
-    for (const auto& [variable, key] : {std::pair<const char*, const char*>{"PGPORT", "port"}, {"PGUSER", "user"},
-                                        {"PGPASSWORD", "password"}})
-    {
-        if (const char* value = std::getenv(variable))
-            connection += std::string(" ") + key + "=" + value;
-    }
-    return connection;
-}
-
 class CServerTest : public ::testing::TestWithParam<std::string>
 {
 protected:
@@ -131,7 +116,7 @@ protected:
     {
         if (GetParam() == "postgres")
         {
-            const std::string connection = sPostgresConnection();
+            const std::string connection = PostgresConnection();
             if (connection.empty())
             {
                 if (std::getenv("QUORIX_TEST_POSTGRES") != nullptr)
