@@ -218,7 +218,9 @@ for name in "${python_scripts[@]}"; do
     file=$source_dir/$name
     grep -qE 'subprocess\.Popen|devtools\.Browser|SiteServer\(' "$file" || continue
     checked=$((checked + 1))
-    grep -qE 'stop_on_signals\(|^def stop_on_signals' "$file" || fail "$name starts a process but does not stop on TERM and INT"
+    grep -qE 'stop_on_signals\(|^def stop_on_signals' "$file" ||
+        { grep -qE 'signal\.signal\(signal\.SIGTERM,' "$file" && grep -qE 'signal\.signal\(signal\.SIGINT,' "$file"; } ||
+        fail "$name starts a process but does not stop on TERM and INT"
 done
 if [ "$checked" -ge 10 ]; then
     pass "the $checked scripts that start a process trap TERM and INT and clean up"
@@ -269,7 +271,17 @@ signal_case() {
         tests/web/frame_compare.py)
             case_command=(/usr/bin/python3 "$source_dir/$1" "$site" "$build_dir/tests/web_native_frame" "$source_dir")
             case_process=chromium ;;
+        tests/windows/wine_corpus.sh)
+            reason="its quorix.exe runs -verify for a fifth of a second a replay, too short to be caught running; its EXIT trap stops Wine (checked above)" ;;
+        tests/web/replay_page.py)
+            case_command=(/usr/bin/python3 "$source_dir/$1" "$site" "$source_dir/tests/replays" "$quorix" kept)
+            case_process=chromium ;;
+        tests/web/table_e2e.py)
+            case_command=(/usr/bin/python3 "$source_dir/$1" "$site" "$build_dir/quorix-server" "$source_dir")
+            case_process=chromium ;;
         bench/web/web_bench.py) reason="the web benchmark: bench/web-bench.sh stops it on TERM and INT, as checked above" ;;
+        tools/corpus/record_corpus.py)
+            reason="the corpus recorder (scripts/record-corpus.sh: minutes a platform, a Debian 13 root made as root): its TERM and INT handlers are checked above" ;;
         *) reason=unknown ;;
     esac
     if [ "$case_process" = chromium ] && [ -z "$reason" ] && [ ! -f "$site/index.html" ]; then

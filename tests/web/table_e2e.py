@@ -4,7 +4,9 @@ site on 127.0.0.1 against a SQLite table of its own; headless Chromium plays a
 game on the served page (1 starts it, Escape leaves it), sends it from the
 panel under the canvas with a name, and sees its rank; the game is then on the
 table page and in the API as played live, and its row's link opens the page
-naming the player and the score.
+naming the player and the score. Then a game recorded on Linux and one
+recorded under Wine are uploaded through the table page's form and are on the
+table as uploaded.
   table_e2e.py SITE SERVER SOURCE   the site folder, the quorix-server binary, the source tree"""
 
 import json
@@ -135,6 +137,24 @@ def main():
             log("watching: %s (title %r)" % (browser.evaluate("document.querySelector('#table').textContent"), title))
             if title != "QUORIX: Tester, %d" % entry["score"]:
                 raise TestFailure("the page's title is %r" % title)
+            # Games played on Linux and under Wine, uploaded through the table page's form.
+            for name, replay in (("Linux", "debian12-1p-bait.qrp"), ("Wine", "wine-1p-amid-leave.qrp")):
+                browser.open(base)
+                document = browser.call("DOM.getDocument")["root"]["nodeId"]
+                node = browser.call("DOM.querySelector", nodeId=document, selector="form input[type=file]")["nodeId"]
+                browser.call("DOM.setFileInputFiles", nodeId=node,
+                             files=[os.path.join(source, "tests", "replays", replay)])
+                browser.evaluate("(() => { const f = document.querySelector('form');"
+                                 " f.querySelector('input[name=name]').value = %s; f.submit(); })()" % json.dumps(name))
+                browser.wait_for("document.title === 'QUORIX: on the table'", 60)
+                log("uploaded %s: %s" % (replay, browser.evaluate("document.querySelector('main').textContent")))
+        uploaded = {e["name"]: e for e in json.loads(get(base, "api/scores?players=1"))["entries"]}
+        for name, score in (("Linux", 352), ("Wine", 5)):
+            if name not in uploaded or uploaded[name]["score"] != score or uploaded[name]["live"]:
+                raise TestFailure("the uploaded %s game is not on the table as uploaded with %d: %s"
+                                  % (name, score, uploaded))
+        if "uploaded" not in get(base, ""):
+            raise TestFailure("the table page does not mark the uploaded games")
     except TestFailure as failure:
         print("FAIL (%.1f s): %s" % (time.monotonic() - started, failure))
         return 1
