@@ -210,6 +210,7 @@ def case_highscore(page):
     """A game left alone ends when the enemies have carried off all bait; its
     score is the new high score, kept by the page across a reload."""
     colours, picture = page.await_title()
+    title_scale = page.area_scale()
     zero = page.high_score(picture)
     if not zero:
         raise TestFailure("no high score under the title")
@@ -220,11 +221,12 @@ def case_highscore(page):
     first_pass = page.browser.evaluate("window.quorix.passes()")
     # Bounded in the game's own time (a slow machine runs fewer passes a second):
     # such a game lasts one to three minutes of passes.
-    # The game-over picture shows about half the title's colours: the title is back at three quarters.
+    # The game-over picture shows about half the title's colours: the title is back at three quarters
+    # (of the canvas's area then: the kept replays' list beside it shrinks it once the game is kept).
     passes = 0
     while True:
         picture = page.shot()
-        if page.coloured(picture) > colours * 3 / 4:
+        if page.coloured(picture) > colours * page.area_scale() / title_scale * 3 / 4:
             break
         passes = page.browser.evaluate("window.quorix.passes()") - first_pass
         if passes > GAME_PASSES or time.monotonic() - started > GAME_SECONDS:
