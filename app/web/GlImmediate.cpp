@@ -280,8 +280,6 @@ EM_JS(void, sWebGlBlendFunc, (GLenum source, GLenum destination), { GLctx.blendF
 EM_JS(void, sWebGlClear, (GLbitfield mask), { GLctx.clear(mask); });
 EM_JS(void, sWebGlTexParameterf, (GLenum target, GLenum name, GLfloat value),
       { GLctx.texParameterf(target, name, value); });
-EM_JS(void, sWebGlTexParameteri, (GLenum target, GLenum name, GLint value),
-      { GLctx.texParameteri(target, name, value); });
 // What the browser's own SDL_GL_SwapBuffers does.
 EM_JS(void, sSwapBuffers, (), {
     if (Browser.doSwapBuffers)
@@ -447,14 +445,6 @@ void glTexParameterf(GLenum target, GLenum name, GLfloat value)
 {
     if (name != GL_TEXTURE_MAX_ANISOTROPY_EXT)
         sWebGlTexParameterf(target, name, value);
-}
-
-// The game draws its pictures one texel to a pixel, at whole pixels, where the
-// nearest texel is what linear filtering gives too, at a quarter of the samples.
-void glTexParameteri(GLenum target, GLenum name, GLint value)
-{
-    const bool filter = name == GL_TEXTURE_MIN_FILTER || name == GL_TEXTURE_MAG_FILTER;
-    sWebGlTexParameteri(target, name, filter && value == GL_LINEAR ? GL_NEAREST : value);
 }
 
 void glHint(GLenum /*target*/, GLenum /*mode*/)
