@@ -80,6 +80,9 @@ bool PrepareProgram()
 {
     // One sample a pixel: the lines and points smooth their own edges (GlImmediate.cpp).
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    // No depth buffer: the game draws flat, with the depth test off, and the
+    // browser would clear an unused depth buffer every frame.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     std::string why;
     if (MakeDefaultPlayerFolder(&why))
         return true;
