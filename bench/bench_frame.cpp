@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/CBenchDir.h"
+#include "bench/HeaviestScene.h"
 #include "game/CSdlQuorix.h"
 
 namespace
@@ -111,31 +112,16 @@ void BM_FrameHeaviest(benchmark::State& state)
     RunFrames(state, bench, 100, [&] {
         game.mContext.mPlayerCount = 2;
         game.StartGame();
-        game.mLevel = 24;
-        game.ClearList(game.mEnemies);
-        game.NewAttackWave(false);
-        for (int player = 0; player < 2; ++player)
-        {
-            game.mPlayers[player].mStatus = EUNITSTATUS_PLAYER_ACTIVE;
-            game.mPlayers[player].mRespawnCount = 0;
-            game.PlayerExplodes(player);
-        }
+        BurstBothShipsInTheLargestWave(game);
     });
 }
 
 // The heaviest scene with shots flying: both ships burst, the largest wave.
 void MakeHeavy(CSdlQuorix& game)
 {
-    game.mLevel = 24;
-    game.ClearList(game.mEnemies);
-    game.NewAttackWave(false);
+    BurstBothShipsInTheLargestWave(game);
     for (int player = 0; player < 2; ++player)
-    {
-        game.mPlayers[player].mStatus = EUNITSTATUS_PLAYER_ACTIVE;
         game.mPlayers[player].mRespawnCount = 0;
-        game.PlayerExplodes(player);
-        game.mPlayers[player].mRespawnCount = 0;
-    }
     for (int i = 0; i < 100; ++i)
         game.Shot(i % 2);
 }

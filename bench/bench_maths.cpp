@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/CBenchDir.h"
+#include "bench/HeaviestScene.h"
 #include "game/CSdlQuorix.h"
 #include "support/CExactMath.h"
 #include "support/CRandom.h"
@@ -201,15 +202,7 @@ void sHeaviestScene(CSdlQuorix& game)
 {
     game.mContext.mPlayerCount = 2;
     game.StartGame();
-    game.mLevel = 24;
-    game.ClearList(game.mEnemies);
-    game.NewAttackWave(false);
-    for (int player = 0; player < 2; ++player)
-    {
-        game.mPlayers[player].mStatus = EUNITSTATUS_PLAYER_ACTIVE;
-        game.mPlayers[player].mRespawnCount = 0;
-        game.PlayerExplodes(player);
-    }
+    BurstBothShipsInTheLargestWave(game);
 }
 
 double sMedian(std::vector<double>& times)
