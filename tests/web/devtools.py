@@ -283,6 +283,14 @@ class Browser:
         self.call("Page.navigate", url=url)
         self._wait_event("Page.loadEventFired", before, timeout)
 
+    def navigate_by(self, expression, timeout=30):
+        """Evaluates expression, which navigates (a form's submit, a link), and
+        waits for the new document's load event: an evaluate sent while the
+        page navigates fails."""
+        before = len(self.events)
+        self.evaluate(expression)
+        self._wait_event("Page.loadEventFired", before, timeout)
+
     def reload(self, timeout=30):
         before = len(self.events)
         self.call("Page.reload", ignoreCache=True)

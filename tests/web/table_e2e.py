@@ -144,8 +144,9 @@ def main():
                 node = browser.call("DOM.querySelector", nodeId=document, selector="form input[type=file]")["nodeId"]
                 browser.call("DOM.setFileInputFiles", nodeId=node,
                              files=[os.path.join(source, "tests", "replays", replay)])
-                browser.evaluate("(() => { const f = document.querySelector('form');"
-                                 " f.querySelector('input[name=name]').value = %s; f.submit(); })()" % json.dumps(name))
+                browser.navigate_by("(() => { const f = document.querySelector('form');"
+                                    " f.querySelector('input[name=name]').value = %s; f.submit(); })()"
+                                    % json.dumps(name), 60)
                 browser.wait_for("document.title === 'QUORIX: on the table'", 60)
                 log("uploaded %s: %s" % (replay, browser.evaluate("document.querySelector('main').textContent")))
         uploaded = {e["name"]: e for e in json.loads(get(base, "api/scores?players=1"))["entries"]}
