@@ -201,8 +201,13 @@ ln -s /proc/self/fd "$root/dev/fd"
 mount -t proc proc "$root/proc"
 mount -t sysfs -o ro sysfs "$root/sys"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-# The chroot shares the host's name; a Debian machine's /etc/hosts names the
-# machine itself, and sudo looks it up on every call.
+# A root from debootstrap or mmdebstrap has no /etc/hosts (Debian's installer
+# writes it, no package does), so nothing in it can resolve localhost, which
+# a PostgreSQL cluster listens on. A Debian machine's file names localhost and
+# the machine itself (sudo looks that up on every call; the chroot shares the
+# host's name).
+grep -qw localhost "$root/etc/hosts" 2>/dev/null ||
+    printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >>"$root/etc/hosts"
 grep -qw -- "$(hostname)" "$root/etc/hosts" 2>/dev/null ||
     printf '127.0.1.1\t%s\n' "$(hostname)" >>"$root/etc/hosts"
 
