@@ -124,8 +124,17 @@
       var text = 'Replay: ' + b.name + ', ' + b.score + ' points' + (b.players === 2 ? ' (' + b.scores.join(' / ') + ')' : '') +
         ', rank ' + b.rank + (b.live ? ', played live' : ', uploaded');
       say(text);
-      document.title = 'QUORIX: ' + b.name + ', ' + b.score;
+      keepTitle('QUORIX: ' + b.name + ', ' + b.score);
     });
+  }
+
+  // The playback names its window after the file when it starts, which may be
+  // after this answer: the page's title names the player and stays so.
+  function keepTitle(title) {
+    document.title = title;
+    new MutationObserver(function () {
+      if (document.title !== title) document.title = title;
+    }).observe(document.querySelector('title'), { childList: true, characterData: true, subtree: true });
   }
 
   window.quorixTable = {

@@ -133,6 +133,10 @@ def main():
             expected = "Replay: Tester, %d points" % entry["score"]
             browser.wait_for("(document.querySelector('#table') || {}).textContent === undefined ? false :"
                              " document.querySelector('#table').textContent.startsWith(%s)" % json.dumps(expected), 60)
+            # The title names the player still once the playback has run a while
+            # (the game names its window when it starts, maybe after the answer).
+            if not browser.wait_for("window.quorix && window.quorix.passes() > 50", 60):
+                raise TestFailure("the playback did not run 50 passes in 60 s")
             title = browser.evaluate("document.title")
             log("watching: %s (title %r)" % (browser.evaluate("document.querySelector('#table').textContent"), title))
             if title != "QUORIX: Tester, %d" % entry["score"]:
