@@ -14,6 +14,13 @@ class CSdlApp;
 // the game cannot run.
 bool PrepareProgram();
 
+// Starts loading the graphics driver the window's GL context will take, on a
+// thread of its own, so that it loads while SDL starts rather than when the
+// window opens (on Linux: Mesa's driver library, where the GL libraries have it
+// beside them; on Windows and in the browser the window loads what it needs).
+// Changes nothing the program shows or prints; nothing when it cannot be found.
+void LoadGraphicsDriverAhead();
+
 // Runs the game's passes for the rest of the program's life: natively one
 // paced pass after another; in the browser one pass per display frame that
 // completes 20 ms, driven by the browser (this call never returns either way).

@@ -43,8 +43,9 @@ int main(int argc, char** argv)
     }
     if (replay != nullptr && !game.LoadReplay(replay))
         return 2;
-    // The pictures are read while SDL starts and the window opens.
+    // The pictures are read and the graphics driver is loaded while SDL starts and the window opens.
     game.ReadPicturesAhead();
+    LoadGraphicsDriverAhead();
     if (!game.Init())
         return 1;
     GlobalSetInitStage(EINITSTAGE_SDL);

@@ -9,7 +9,10 @@
 // anything that could change how they are drawn (a capability, the blend
 // function, a texture, a clear, any other draw) and at the buffer swap.
 // Everything else is handed over as client arrays, which the browser's emulation
-// draws with its matrices and textures. Display lists (which WebGL lacks) are
+// draws with its matrices and textures. The canvas may hold fewer pixels than
+// the game's window (the page draws it at the size it is shown, index.html):
+// the viewport is scaled to the canvas, and the lines' and points' widths and
+// edges are kept in the canvas's own pixels. Display lists (which WebGL lacks) are
 // kept here as vertex lists.
 // NOTE: a list keeps only its vertices: the colour at glCallList applies, as
 // the game sets its colours outside its lists.
@@ -56,6 +59,8 @@ struct SImmediate
     std::map<GLuint, std::vector<SBatch>> mLists;
     // Triangles in window pixels waiting to be drawn in one call.
     std::vector<SVertex> mTriangles;
+    // The canvas's pixels per window pixel (1: the canvas is the game's size).
+    float mDrawnScale = 1.0f;
 };
 
 SImmediate sGl;
@@ -122,9 +127,10 @@ void sBand(float ax, float ay, float bx, float by, float nx, float ny, const SVe
     sTriangle(bi, ao, bo);
 }
 
-// A segment width pixels wide, each end in its vertex's colour: a core at full
-// coverage (a line under one pixel wide covers that share of its pixels), and a
-// one-pixel ramp to nothing on either side, centred on the line's true edge.
+// A segment width window pixels wide, each end in its vertex's colour: a core at
+// full coverage (a line under one canvas pixel wide covers that share of its
+// pixels), and a ramp of one canvas pixel to nothing on either side, centred on
+// the line's true edge.
 void sSegment(const float* m, const SVertex& a, const SVertex& b, float width)
 {
     float ax, ay, bx, by;
@@ -137,17 +143,19 @@ void sSegment(const float* m, const SVertex& a, const SVertex& b, float width)
         return;
     const float nx = -dy / length;
     const float ny = dx / length;
-    const float core = width > 1.0f ? width * 0.5f - 0.5f : 0.0f;
-    const float edge = width * 0.5f + 0.5f;
-    const float coverage = width < 1.0f ? width : 1.0f;
+    const float pixel = 1.0f / sGl.mDrawnScale;
+    const float drawn = width * sGl.mDrawnScale;
+    const float core = drawn > 1.0f ? (drawn * 0.5f - 0.5f) * pixel : 0.0f;
+    const float edge = (drawn * 0.5f + 0.5f) * pixel;
+    const float coverage = drawn < 1.0f ? drawn : 1.0f;
     if (core > 0.0f)
         sBand(ax, ay, bx, by, nx, ny, a, b, -core, coverage, core, coverage);
     sBand(ax, ay, bx, by, nx, ny, a, b, core, coverage, edge, 0.0f);
     sBand(ax, ay, bx, by, nx, ny, a, b, -core, coverage, -edge, 0.0f);
 }
 
-// A round point size pixels across: an octagon at full coverage inside a
-// one-pixel ring that ramps to nothing, centred on the point's true edge.
+// A round point size window pixels across: an octagon at full coverage inside a
+// ring of one canvas pixel that ramps to nothing, centred on the point's true edge.
 void sPoint(const float* m, const SVertex& p, float size)
 {
     static const float sCos[8] = {1.0f, 0.70710678f, 0.0f, -0.70710678f, -1.0f, -0.70710678f, 0.0f, 0.70710678f};
@@ -155,10 +163,12 @@ void sPoint(const float* m, const SVertex& p, float size)
     sToWindow(m, p, &x, &y);
     // Octagon radii that give it the circle's area.
     const float area = 1.0548f;
-    const float radius = size * 0.5f;
-    const float core = (radius > 0.5f ? radius - 0.5f : 0.0f) * area;
-    const float edge = (radius + 0.5f) * area;
-    const float coverage = size < 1.0f ? size : 1.0f;
+    const float pixel = 1.0f / sGl.mDrawnScale;
+    const float drawn = size * sGl.mDrawnScale;
+    const float radius = drawn * 0.5f;
+    const float core = (radius > 0.5f ? radius - 0.5f : 0.0f) * area * pixel;
+    const float edge = (radius + 0.5f) * area * pixel;
+    const float coverage = drawn < 1.0f ? drawn : 1.0f;
     const SCorner centre = {x, y, &p, coverage};
     for (int i = 0; i < 8; ++i)
     {
@@ -280,6 +290,17 @@ EM_JS(void, sWebGlBlendFunc, (GLenum source, GLenum destination), { GLctx.blendF
 EM_JS(void, sWebGlClear, (GLbitfield mask), { GLctx.clear(mask); });
 EM_JS(void, sWebGlTexParameterf, (GLenum target, GLenum name, GLfloat value),
       { GLctx.texParameterf(target, name, value); });
+EM_JS(void, sWebGlViewport, (GLint x, GLint y, GLsizei width, GLsizei height),
+      { GLctx.viewport(x, y, width, height); });
+// The canvas's pixels per pixel of the game's window (SDL's screen), across and down.
+EM_JS(double, sDrawnScaleX, (), {
+    var screen = SDL.screen && SDL.surfaces[SDL.screen];
+    return screen && screen.width > 0 ? GLctx.drawingBufferWidth / screen.width : 1;
+});
+EM_JS(double, sDrawnScaleY, (), {
+    var screen = SDL.screen && SDL.surfaces[SDL.screen];
+    return screen && screen.height > 0 ? GLctx.drawingBufferHeight / screen.height : 1;
+});
 // What the browser's own SDL_GL_SwapBuffers does.
 EM_JS(void, sSwapBuffers, (), {
     if (Browser.doSwapBuffers)
@@ -428,6 +449,19 @@ void glClear(GLbitfield mask)
 {
     sFlush();
     sWebGlClear(mask);
+}
+
+// The game's viewport, in its window's pixels, on the canvas as large as it is.
+void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    sFlush();
+    double across = sDrawnScaleX();
+    double down = sDrawnScaleY();
+    if (across <= 0.0 || down <= 0.0)
+        across = down = 1.0;
+    sGl.mDrawnScale = static_cast<float>(across);
+    sWebGlViewport(static_cast<GLint>(std::lround(x * across)), static_cast<GLint>(std::lround(y * down)),
+                   static_cast<GLsizei>(std::lround(width * across)), static_cast<GLsizei>(std::lround(height * down)));
 }
 
 // The end of a frame: what waits is drawn before the browser shows it.

@@ -35,12 +35,18 @@ EM_JS(void, sKeepFrame, (int width, int height, const unsigned char* pixels), {
     Module.quorixKeepFrame(width, height, HEAPU8.slice(pixels, pixels + width * height * 4));
 });
 
-// The frame just drawn, before the browser shows it, rows bottom first.
-void sHandOverFrame(const CSdlApp& app)
+// The canvas's own size (the page draws it at the size it is shown, at most the game's).
+EM_JS(int, sDrawnWidth, (), { return GLctx.drawingBufferWidth; });
+EM_JS(int, sDrawnHeight, (), { return GLctx.drawingBufferHeight; });
+
+// The frame just drawn, before the browser shows it, rows bottom first, at the canvas's size.
+void sHandOverFrame()
 {
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(app.mWidth) * app.mHeight * 4);
-    glReadPixels(0, 0, app.mWidth, app.mHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    sKeepFrame(app.mWidth, app.mHeight, pixels.data());
+    const int width = sDrawnWidth();
+    const int height = sDrawnHeight();
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    sKeepFrame(width, height, pixels.data());
 }
 
 // One display frame: a pass when 20 ms are owed, at most one, and never more
@@ -71,7 +77,7 @@ void sDisplayFrame(void* /*context*/)
     app.EventLoop();
     app.GameLoop();
     if (sPassDone() != 0)
-        sHandOverFrame(app);
+        sHandOverFrame();
 }
 
 } // namespace
@@ -88,6 +94,11 @@ bool PrepareProgram()
         return true;
     std::cout << "quorix: " << why << std::endl;
     return false;
+}
+
+// The browser's WebGL is part of the page: nothing to load ahead.
+void LoadGraphicsDriverAhead()
+{
 }
 
 void RunMainLoop(CSdlApp& app)

@@ -199,6 +199,11 @@ bool PrepareProgram()
     return false;
 }
 
+// The window loads its GL driver itself.
+void LoadGraphicsDriverAhead()
+{
+}
+
 void RunMainLoop(CSdlApp& app)
 {
     for (;;)

@@ -25,6 +25,7 @@ int main(int argc, char** argv)
     CSdlQuorix game;
     GlobalDebugInit();
     game.ReadPicturesAhead();
+    LoadGraphicsDriverAhead();
     if (!game.Init())
         return 1;
     GlobalSetInitStage(EINITSTAGE_SDL);

@@ -36,6 +36,27 @@ Module.preRun = [].concat(Module.preRun || [], function () {
   }
 });
 
+// The page draws the canvas at the size it is shown (index.html), which may be
+// fewer pixels than the game's window: the mouse's place and motion outside a
+// pointer lock are still counted in the window's pixels, as when the canvas was
+// the window's size.
+Module.preRun.push(function () {
+  var calculate = Browser.calculateMouseEvent;
+  Browser.calculateMouseEvent = function (event) {
+    var beforeX = Browser.mouseX;
+    var beforeY = Browser.mouseY;
+    calculate(event);
+    var screen = SDL.screen && SDL.surfaces[SDL.screen];
+    var canvas = Module.canvas;
+    if (Browser.pointerLock || !screen || /^touch/.test(event.type) || !canvas.width || !canvas.height)
+      return;
+    Browser.mouseX *= screen.width / canvas.width;
+    Browser.mouseY *= screen.height / canvas.height;
+    Browser.mouseMovementX = Browser.mouseX - beforeX;
+    Browser.mouseMovementY = Browser.mouseY - beforeY;
+  };
+});
+
 // Verifying shows nothing, but the game draws every frame to compute its
 // shapes' outlines: it draws into a GL context of its own on the hidden canvas.
 if (Module.quorixRequest && Module.quorixRequest.mode == 'verify') {

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "app/ProgramStart.h"
 #include "support/PlatformFiles.h"
@@ -83,6 +90,41 @@ TEST(ProgramStart, LeavesTheLaunchersWorkingDirectoryAsThePlayersFolder)
     EXPECT_EQ(GetPlayerFolder(), "");
     EXPECT_EQ(PlayerFile("hiscore.txt"), "hiscore.txt");
     EXPECT_EQ(fs::directory_iterator(player.mPath), fs::directory_iterator()) << "nothing is made";
+}
+
+// Mesa's software driver beside the GL library this process uses (the file
+// every Mesa driver name shares), or empty where there is none.
+std::string mesaDriver()
+{
+    Dl_info info{};
+    void* const entry = dlsym(RTLD_DEFAULT, "glClear");
+    if (entry == nullptr || dladdr(entry, &info) == 0 || info.dli_fname == nullptr)
+        return "";
+    const std::string path = fs::path(info.dli_fname).parent_path().string() + "/dri/swrast_dri.so";
+    return access(path.c_str(), R_OK) == 0 ? path : "";
+}
+
+bool isLoaded(const std::string& path)
+{
+    void* const handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle != nullptr)
+        dlclose(handle);
+    return handle != nullptr;
+}
+
+TEST(ProgramStart, LoadsTheGraphicsDriverBeforeAnyWindowOpens)
+{
+    const std::string driver = mesaDriver();
+    if (driver.empty() || std::getenv("LIBGL_DRIVERS_PATH") != nullptr)
+        GTEST_SKIP() << "no Mesa driver beside this process's GL library";
+    if (isLoaded(driver))
+        GTEST_SKIP() << driver << " is loaded already (preloaded into the test)";
+    LoadGraphicsDriverAhead();
+    LoadGraphicsDriverAhead(); // a second call starts nothing more
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!isLoaded(driver) && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(isLoaded(driver)) << driver << " was not loaded within 60 s";
 }
 #endif
 } // namespace

@@ -9,6 +9,7 @@ display (the native game's window). With OUT_DIR both frames and their
 difference are written there as PNG files."""
 
 import base64
+import math
 import os
 import subprocess
 import struct
@@ -50,6 +51,8 @@ MAX_LIT_DIFFERENCE = 0.05
 # times as wide, 56 %; with the core and one ramp of every line culled (wound
 # the wrong way), 57 %.
 MAX_LINE_LIGHT_DIFFERENCE = 0.10
+# A browser window in which the page shows the canvas at about 0.55 of the game's size.
+SMALL_WINDOW = (560, 500)
 
 
 def log(text):
@@ -69,10 +72,13 @@ def native_frame(program, source_root):
             return f.read()
 
 
-def page_frame(site):
+def page_frame(site, window=(WIDTH + 100, HEIGHT + 250), size=(WIDTH, HEIGHT)):
+    """The page's frame of pass PASS in a browser window of that size, and its size:
+    the canvas is drawn at size (None: at the size it is shown, at most the game's,
+    within a pixel)."""
     server = devtools.SiteServer(site)
     try:
-        with devtools.Browser(WIDTH + 100, HEIGHT + 100) as browser:
+        with devtools.Browser(*window) as browser:
             browser.open(server.url + "index.html?-w%dx%d" % (WIDTH, HEIGHT))
             if not browser.wait_for("window.quorix !== undefined", 30, interval=0.05):
                 raise TestFailure("the page made no window.quorix")
@@ -82,9 +88,13 @@ def page_frame(site):
             if not browser.wait_for("quorix.frame !== null", 60):
                 raise TestFailure("no frame of pass %d within 60 s (passes: %s)"
                                   % (PASS, browser.evaluate("quorix.passes()")))
-            size = browser.evaluate("[quorix.frame.width, quorix.frame.height]")
-            if size != [WIDTH, HEIGHT]:
-                raise TestFailure("the page's frame is %s, not %dx%d" % (size, WIDTH, HEIGHT))
+            drawn = browser.evaluate("[quorix.frame.width, quorix.frame.height]")
+            shown = browser.evaluate("(c => [c.clientWidth, c.clientHeight].map(n => n * devicePixelRatio))"
+                                     "(document.getElementById('canvas'))")
+            if size is None:
+                size = [min(n, most) for n, most in zip(shown, (WIDTH, HEIGHT))]
+            if any(abs(a - b) > 1 for a, b in zip(drawn, size)):
+                raise TestFailure("the page's frame is %s, not %dx%d (the canvas shown at %s)" % (drawn, *size, shown))
             encoded = browser.evaluate("""(() => {
                 const p = quorix.frame.pixels; let s = '';
                 for (let i = 0; i < p.length; i += 0x8000)
@@ -93,7 +103,7 @@ def page_frame(site):
             errors = browser.console_errors()
             if errors:
                 raise TestFailure("errors in the page's console: %s" % errors)
-            return base64.b64decode(encoded)
+            return drawn, base64.b64decode(encoded)
     finally:
         server.close()
 
@@ -104,21 +114,23 @@ def write_png(path, rgba):
                     "-alpha", "off", path], input=rgba, check=True, timeout=60)
 
 
-def title_box(source_root):
-    """The rows and columns (bottom row 0) the title picture covers: its PNG's size, centred."""
+def title_box(source_root, scale=1.0):
+    """The rows and columns (bottom row 0) the title picture covers: its PNG's size,
+    centred; on a canvas drawn at scale, the pixels that cover them."""
     with open(os.path.join(source_root, "files", "quorix.png"), "rb") as f:
         header = f.read(24)
     width, height = struct.unpack(">II", header[16:24])
     left, bottom = (WIDTH - width) // 2, (HEIGHT - height) // 2
-    return left, bottom, left + width, bottom + height
+    return (int(left * scale), int(bottom * scale), int(math.ceil((left + width) * scale)),
+            int(math.ceil((bottom + height) * scale)))
 
 
-def line_light(rgba, box):
-    """The sum of the channels of every pixel outside box."""
+def line_light(rgba, box, width=WIDTH, height=HEIGHT):
+    """The sum of the channels of every pixel outside box, in a frame of width x height."""
     left, bottom, right, top = box
     total = 0
-    for y in range(HEIGHT):
-        row = rgba[y * WIDTH * 4:(y + 1) * WIDTH * 4]
+    for y in range(height):
+        row = rgba[y * width * 4:(y + 1) * width * 4]
         if bottom <= y < top:
             total += sum(row[:left * 4]) + sum(row[right * 4:]) - sum(row[3:left * 4:4]) - sum(row[right * 4 + 3::4])
         else:
@@ -158,7 +170,7 @@ def main():
     started = time.monotonic()
     try:
         native = native_frame(program, source_root)
-        web = page_frame(site)
+        web = page_frame(site)[1]
         if len(native) != WIDTH * HEIGHT * 4 or len(web) != WIDTH * HEIGHT * 4:
             raise TestFailure("frame sizes differ: native %d bytes, page %d bytes" % (len(native), len(web)))
         if len(sys.argv) == 5:
@@ -189,6 +201,21 @@ def main():
         if far > MAX_FAR_SHARE * lit:
             raise TestFailure("%.2f %% of the lit pixels more than %d levels apart (at most %.0f %% allowed)"
                               % (100.0 * far / lit, FAR, 100 * MAX_FAR_SHARE))
+        # Shown smaller, the page draws fewer pixels, its lines and points as wide
+        # in them as the game's shown at that scale: the light per pixel of the
+        # game's window stays (lines drawn at the game's own widths in the smaller
+        # canvas would give 1 / scale of it).
+        (small_width, small_height), small = page_frame(site, SMALL_WINDOW, None)
+        scale = small_width / WIDTH
+        if not 0.3 < scale < 0.9:
+            raise TestFailure("in a %dx%d window the canvas is drawn at %dx%d, not smaller than the game's"
+                              % (*SMALL_WINDOW, small_width, small_height))
+        light_small = line_light(small, title_box(source_root, scale), small_width, small_height) / scale ** 2
+        log("shown at %dx%d (%.2f of the game's size): the lines' light outside the title picture %.1f %% of the "
+            "game's" % (small_width, small_height, scale, 100.0 * light_small / max(light_native, 1)))
+        if abs(light_small - light_native) > MAX_LINE_LIGHT_DIFFERENCE * light_native:
+            raise TestFailure("drawn at %dx%d the lines and points outside the title picture are %.0f %% as bright "
+                              "as the game's" % (small_width, small_height, 100.0 * light_small / light_native))
     except TestFailure as failure:
         print("FAIL (%.1f s): %s" % (time.monotonic() - started, failure))
         return 1

@@ -297,7 +297,8 @@ def case_bad_address(page):
     if not notice or "malformed" not in notice or '"%"' not in notice:
         raise TestFailure("the page does not name the malformed options: %r" % notice)
     page.await_title()
-    size = page.browser.evaluate("(() => { const c = document.querySelector('canvas'); return [c.width, c.height]; })()")
+    # The game's window (SDL's screen); the canvas itself holds the pixels it is shown with.
+    size = page.browser.evaluate("(s => [s.width, s.height])(SDL.surfaces[SDL.screen])")
     log("the game's playfield: %s" % size)
     if size != [1024, 768]:
         raise TestFailure("the game did not start with its own options: its playfield is %s, not 1024 x 768" % size)
