@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The window tests' programs where no window can open (an X display that
-# cannot be reached, as when a loaded shared server refuses the connection):
-# every test fails, saying SDL's reason, and the program ends with status 1;
-# no frame runs without the window (SDL_GL_SwapBuffers crashes there).
+# The window tests' programs where no window can open (no X display to be
+# reached): every test fails, with the game's line saying why SDL did not
+# start, and the program ends with status 1; no frame runs without the window
+# (SDL_GL_SwapBuffers crashes there).
 #   frames_without_display.sh <test program>...
 set -u
 # shellcheck source=../../scripts/lib/house.sh
@@ -18,8 +18,8 @@ for program in "$@"; do
     failed=$(grep -c '^\[  FAILED  \] .*(' "$out")
     name=$(basename "$program")
     if [ "$status" = 1 ] && [ "$ran" -gt 0 ] && [ "$failed" = "$ran" ] &&
-        grep -q 'No available video device' "$out" && ! grep -q -E 'Sanitizer|runtime error' "$out"; then
-        echo "ok: $name: all $ran tests failed with SDL's reason, status 1"
+        grep -q '^SDL konnte nicht initialisiert werden: ' "$out" && ! grep -q -E 'Sanitizer|runtime error' "$out"; then
+        echo "ok: $name: all $ran tests failed saying why SDL did not start, status 1"
     else
         echo "FAIL: $name: status $status, $failed of $ran tests failed; its output:"
         cat "$out"
