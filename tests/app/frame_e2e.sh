@@ -18,15 +18,6 @@ export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
 
 fail() { echo "FAIL: $*"; [ -f out.txt ] && { echo "--- output:"; grep -v '^trace: ' out.txt; }; exit 1; }
 
-# Waits for the game to end and checks its exit status.
-expect_exit() {
-  local want=$1 status
-  house_await_exit "$game_pid" "$trace_seconds" || fail "still running $trace_seconds s after the request"
-  wait "$pid"; status=$?; pid=""; game_pid=""
-  [ -s err.txt ] && grep -q -E 'Sanitizer|runtime error' err.txt && { cat err.txt; fail "sanitizer report"; }
-  [ "$status" = "$want" ] || fail "exit status $status, expected $want"
-}
-
 case $case in
   help)
     timeout -k "$house_grace" 20 "$quorix" -w800x600 -help >out.txt 2>/dev/null; status=$?
@@ -47,7 +38,7 @@ case $case in
   close)
     start_window 60
     "$send_close" "$win" || fail "could not send the close request"
-    expect_exit 0
+    await_game_end "the close request"
     ;;
   padvariable)
     # A mistyped pad mapping is named line by line and the game plays on.

@@ -124,18 +124,24 @@ click() {
 # move DX: the pointer moved DX pixels sideways (not 0), taken as motion.
 move() { send "motion -?[0-9]+ -?[0-9]+" mousemove_relative -- "$1" 0; }
 
-# quit_with_escape: Escape on the title, taken by the game, ends it with
-# status 0 within the trace's bound; a sanitizer's report fails.
-quit_with_escape() {
-  local before status
-  before=$(trace_lines "frame [0-9]+ key 27 down")
-  xdotool key Escape
-  await_trace "frame [0-9]+ key 27 down" "take Escape" "$before"
-  house_await_exit "$game_pid" "$trace_seconds" || fail "still running $trace_seconds s after Escape on the title"
+# await_game_end WHAT: the game ends within the trace's bound after WHAT, with
+# status 0 and no sanitizer's report.
+await_game_end() {
+  local status
+  house_await_exit "$game_pid" "$trace_seconds" || fail "still running $trace_seconds s after $1"
   wait "$pid"
   status=$?
   pid=""
   game_pid=""
   grep -q -E 'Sanitizer|runtime error' err.txt && { cat err.txt; fail "sanitizer report"; }
-  [ "$status" = 0 ] || fail "exit status $status after Escape on the title"
+  [ "$status" = 0 ] || fail "exit status $status after $1"
+}
+
+# quit_with_escape: Escape on the title, taken by the game, ends it (await_game_end).
+quit_with_escape() {
+  local before
+  before=$(trace_lines "frame [0-9]+ key 27 down")
+  xdotool key Escape
+  await_trace "frame [0-9]+ key 27 down" "take Escape" "$before"
+  await_game_end "Escape on the title"
 }

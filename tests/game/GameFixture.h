@@ -82,9 +82,13 @@ protected:
 
 // The game as the program runs it: SDL, a real window with its OpenGL context
 // (Xvfb), the audio device on SDL's dummy driver, and the full start-up path.
+// NOTE: a frame without the window crashes inside SDL (SDL_GL_SwapBuffers has
+// no video device to look at), so whoever opens checks for a fatal failure
+// (ASSERT_NO_FATAL_FAILURE, or HasFatalFailure after SetUp) before running frames.
 class CGameScreenTest : public ::testing::Test
 {
 protected:
+    // Opens the game's window and starts it; a fatal failure saying SDL's reason when it cannot.
     void Open(int width, int height)
     {
         SetTestVariable("SDL_AUDIODRIVER", "dummy");
@@ -93,11 +97,11 @@ protected:
         gGlobalScale = 1.0f;
         gGlobalLineWidth = 1.0f;
         mGame = std::make_unique<CSdlQuorix>();
-        ASSERT_TRUE(mGame->Init());
+        ASSERT_TRUE(mGame->Init()) << SDL_GetError();
         mGame->mFullScreen = false;
         mGame->mWidth = width;
         mGame->mHeight = height;
-        ASSERT_TRUE(mGame->InitScreen());
+        ASSERT_TRUE(mGame->InitScreen()) << SDL_GetError();
     }
     void SetUp() override { Open(800, 600); }
     void TearDown() override

@@ -27,6 +27,8 @@ protected:
     void SetUp() override
     {
         CGameScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Frames(1); // the first frame reads the shapes
     }
     void StartGame(int players)
@@ -642,7 +644,7 @@ TEST_F(CGameFrameTest, DemonstrationReplaysExactlyFromTheGeneratorsStart)
     {
         TearDown();
         CRandom::Seed(1); // what an unseeded generator starts with
-        Open(800, 600);
+        ASSERT_NO_FATAL_FAILURE(Open(800, 600));
         int lostBait = 0;
         for (int i = 0; i < frames; ++i)
         {

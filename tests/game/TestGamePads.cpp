@@ -107,6 +107,8 @@ protected:
         static const bool sGuardInstalled = std::atexit(sFailOnQuit) == 0;
         ASSERT_TRUE(sGuardInstalled);
         CGameScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Prepare();
     }
     // No pad is plugged in here: the events sent below come as from SDL's devices 0 and 1.
@@ -546,7 +548,7 @@ TEST_F(CGamePadTest, StartDuringPlayLeavesTheGameFrameForFrameAsWithoutIt)
     {
         TearDown();
         CRandom::Seed(1);
-        Open(800, 600);
+        ASSERT_NO_FATAL_FAILURE(Open(800, 600));
         Prepare();
         mGame->mPadCount = 1;
         Send(0, {Press(7), Release(7)});

@@ -193,10 +193,7 @@ case $case in
     tap 1
     play_one 4
     "$send_close" "$win" || fail "could not send the close request"
-    house_await_exit "$game_pid" "$trace_seconds" || fail "still running after its window was closed"
-    wait "$pid"
-    pid=""
-    game_pid=""
+    await_game_end "its window was closed"
     mapfile -t replays < <(ls replays/*.qrp 2>/dev/null)
     [ "${#replays[@]}" = 1 ] || fail "expected one replay, found ${#replays[@]}"
     out=$(verify "${replays[0]}") || fail "-verify failed: $out"

@@ -92,3 +92,9 @@ target_compile_definitions(test_game_pads PRIVATE QUORIX_SOURCE_DIR="${PROJECT_S
 gtest_discover_tests(test_game_pads
   PROPERTIES LABELS gl TIMEOUT 300 RESOURCE_LOCK quorix_window ENVIRONMENT "${game_gl_env}"
   DISCOVERY_TIMEOUT 60)
+
+# The window tests where no window opens: each test fails saying why, no
+# frame runs without its window (a crash inside SDL that hid the reason).
+add_test(NAME game_frames_without_display
+  COMMAND ${game_test_dir}/frames_without_display.sh $<TARGET_FILE:test_game_frame> $<TARGET_FILE:test_game_pads>)
+set_tests_properties(game_frames_without_display PROPERTIES TIMEOUT 300)
