@@ -5,8 +5,9 @@
 // its bait (CTwoPlayerBot), recorded without a screen and left by Escape, then
 // -verify's work on its replay in this process (the time), and the real
 // binary's -verify of it in a process of its own; counters bytes (its file),
-// frames (verified), verify_s, process_s and peak_rss_MB (the process's),
-// bait_left, waves and ship_losses (of the game as recorded).
+// frames (verified), verify_s, process_s, process_cpu_s and peak_rss_MB (the process's),
+// bait_left, waves and ship_losses (of the game as recorded). BM_VerifyAnHour:
+// the same for a game of the most frames a replay may hold (an hour).
 //   scripts/with-xvfb.sh env SDL_AUDIODRIVER=dummy build/bench/bench_replay
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -22,7 +23,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -38,6 +38,13 @@ namespace
 
 // Frames a lost ship stays away (game/CGame_Hits.cpp): a count that starts there is a new loss.
 const int sRespawnFrames = 200;
+// An enemy shot passing nearer than this (pixels at scale 1) within so many frames is dodged.
+const double sDodgeRadius = 30.0;
+const double sDodgeFrames = 40.0;
+// A ship further than this from its place beside the bait goes back.
+const double sHomeRadius = 60.0;
+// How near (pixels at scale 1) a shot passes an enemy's middle for the bot to count it a hit.
+const double sHitRadius = 40.0;
 
 double Seconds(std::chrono::steady_clock::time_point since)
 {
@@ -101,8 +108,9 @@ void BM_FrameRecording(benchmark::State& state)
     SetPlayerFolder("");
 }
 
-// The real binary's -verify of a file: wall time and the child's peak RSS.
-bool VerifyProcess(const std::string& file, double* seconds, double* peakKb, int* status)
+// The real binary's -verify of a file: wall time, the child's CPU time (user and
+// system) and its peak RSS.
+bool VerifyProcess(const std::string& file, double* seconds, double* cpuSeconds, double* peakKb, int* status)
 {
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
@@ -122,35 +130,37 @@ bool VerifyProcess(const std::string& file, double* seconds, double* peakKb, int
     if (wait4(child, &waited, 0, &usage) != child)
         return false;
     *seconds = Seconds(start);
+    *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1.0e6;
     *peakKb = static_cast<double>(usage.ru_maxrss);
     *status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
     return true;
 }
 
-// Two players at it for ten minutes, as a sharp pair would play: every enemy
-// gets an urgency (a carrier before all, then those about to grip, those on
-// their way to the bait by the time they need, then those hunting a ship), and
-// each ship aims where its target will be when the shot arrives (the shot's
-// speed read from the game's shots), firing every frame. The first ship aims
-// by the mouse, which turns it at once, and takes the most urgent target no
-// shot in flight is on its way to; the second turns by A and D, so it takes
-// the target that its urgency and the turn to it make cheapest. The first
-// fires by Delete and the left button in turn, the second by Tab and its pad.
-// The game ends when its bait is gone, or by Escape after 30000 frames.
+// Two players at it, as a sharp pair would play, through the game's input
+// handlers only (the replay is a real game): every enemy gets an urgency (a
+// carrier before all, then those about to grip, a shooter hunting a ship, those
+// on their way to the bait by the frames they need, then the other hunters),
+// and each ship aims where its target will be when the shot arrives (the
+// shot's speed read from the game's shots), firing every frame. The first ship
+// aims by the mouse, which turns it at once, at the most urgent target no shot
+// in flight is on its way to; the second turns by A and D, so it takes the
+// target that its urgency and the turn to it make cheapest. Each thrusts or
+// reverses out of the way of an enemy shot, else back to its place beside the
+// bait. The first fires by Delete and the left button in turn, thrusts by the
+// right button and reverses by Down; the second fires by Tab and its pad,
+// thrusts by W and reverses by its pad.
 class CTwoPlayerBot
 {
 public:
     void Play(CSdlQuorix& game, std::uint32_t f)
     {
         ReadShotSpeed(game);
-        // A shot's cover ends when it arrives, or with its enemy.
-        for (auto it = mCovered.begin(); it != mCovered.end();)
-        {
-            const bool alive = std::find(game.mEnemies.begin(), game.mEnemies.end(), it->first) != game.mEnemies.end();
-            it = it->second < f || !alive ? mCovered.erase(it) : std::next(it);
-        }
-        const CVectorUnit* second = AimSecond(game, f);
-        AimFirst(game, f, second);
+        FindCovered(game);
+        const CVectorUnit* second = AimSecond(game);
+        AimFirst(game, second);
+        Move(game, 0);
+        Move(game, 1);
         // A key goes down once a frame at most, and up between: each ship fires
         // every frame from two sources in turn.
         game.DeliverKey(SDLK_DELETE, f % 2 == 0);
@@ -192,7 +202,8 @@ private:
     // about to grip, those on their way to the bait, the hunters.
     static double Urgency(const CSdlQuorix& game, const CEnemyUnit& enemy)
     {
-        const double speed = std::max(0.8, static_cast<double>(std::hypot(enemy.mVelocity.x, enemy.mVelocity.y) * gGlobalScale));
+        const double velocity = std::hypot(enemy.mVelocity.x, enemy.mVelocity.y) * gGlobalScale;
+        const double speed = std::max(0.8, velocity);
         double nearestShip = 1.0e9;
         for (int i = 0; i < 2; ++i)
             nearestShip = std::min(nearestShip, static_cast<double>(enemy.Distance(&game.mPlayers[i])));
@@ -211,7 +222,8 @@ private:
         case EUNITSTATUS_TO_BAIT:
             return std::hypot(enemy.mParams.mX - enemy.mTargetPos.x, enemy.mParams.mY - enemy.mTargetPos.y) / speed;
         case EUNITSTATUS_HUNT:
-            return nearestShip / speed;
+            // A shooter hunting a ship shoots from afar: it comes before most on their way to the bait.
+            return enemy.mType == EENEMYTYPE_SHOOTER ? std::min(nearestShip / speed, 60.0) : nearestShip / speed;
         default:
             return 300.0 + nearestShip / speed;
         }
@@ -261,15 +273,130 @@ private:
         return aims;
     }
 
-    // The shot just fired is on its way to the enemy: no other is needed until it arrives.
-    void Cover(const SAim& aim, std::uint32_t f)
+    // Thrust or reverse, whichever of them moves the ship along its heading out
+    // of the way of an enemy shot about to pass it, else back to its place
+    // beside the bait when it has left it.
+    void Move(CSdlQuorix& game, int index)
     {
-        mCovered[aim.mEnemy] = f + static_cast<std::uint32_t>(aim.mFrames) + 2;
+        const CPlayerUnit& ship = game.mPlayers[index];
+        const float g = gGlobalScale;
+        double wantX = 0.0;
+        double wantY = 0.0;
+        double nearest = sDodgeRadius * g;
+        for (const CVectorUnit* shot : game.mEnemyShots)
+        {
+            const double vx = g * shot->mVelocity.x;
+            const double vy = g * shot->mVelocity.y;
+            const double px = ship.mParams.mX - shot->mParams.mX;
+            const double py = ship.mParams.mY - shot->mParams.mY;
+            const double vv = vx * vx + vy * vy;
+            if (vv <= 0.0)
+                continue;
+            const double t = (px * vx + py * vy) / vv;
+            if (t < 0.0 || t > sDodgeFrames)
+                continue;
+            // From the shot's path to the ship at its nearest.
+            double ax = px - vx * t;
+            double ay = py - vy * t;
+            const double d = std::hypot(ax, ay);
+            if (d >= nearest)
+                continue;
+            nearest = d;
+            if (d < 1.0e-3)
+            {
+                ax = -vy;
+                ay = vx;
+            }
+            wantX = ax;
+            wantY = ay;
+        }
+        if (wantX == 0.0 && wantY == 0.0 && !game.mBaits.empty())
+        {
+            double bx = 0.0;
+            double by = 0.0;
+            for (const CVectorUnit* bait : game.mBaits)
+            {
+                bx += bait->mParams.mX / static_cast<double>(game.mBaits.size());
+                by += bait->mParams.mY / static_cast<double>(game.mBaits.size());
+            }
+            const SGameContext& field = game.mContext;
+            const double side = (field.mMaxX - field.mMinX) * (index == 0 ? 0.25 : -0.25);
+            const double homeX = std::clamp(bx + side, double{field.mMinX}, double{field.mMaxX});
+            wantX = homeX - ship.mParams.mX;
+            wantY = by - ship.mParams.mY;
+            if (std::hypot(wantX, wantY) < sHomeRadius * g)
+                wantX = wantY = 0.0;
+        }
+        const double along = wantX * ship.mParams.mSin - wantY * ship.mParams.mCos;
+        const double length = std::hypot(wantX, wantY);
+        // A lost ship lets go: it comes back with its controls reset.
+        const bool away = ship.mRespawnCount != 0;
+        const bool thrust = !away && length > 0.0 && along > 0.3 * length;
+        const bool reverse = !away && length > 0.0 && along < -0.3 * length;
+        if (index == 0)
+        {
+            if (thrust != mThrusting[0])
+                game.DeliverMouseButton(SDL_BUTTON_RIGHT, thrust);
+            if (reverse != mReversing[0])
+                game.DeliverKey(SDLK_DOWN, reverse);
+        }
+        else
+        {
+            if (thrust != mThrusting[1])
+                game.DeliverKey(SDLK_w, thrust);
+            if (reverse != mReversing[1])
+                game.DeliverPadKey(1, EPADKEY_REVERSE, reverse);
+        }
+        mThrusting[index] = thrust;
+        mReversing[index] = reverse;
+    }
+
+    // The enemies a shot in flight will hit if they keep their course: both move
+    // straight on, and the shot counts while in the field, at whole frames.
+    void FindCovered(const CSdlQuorix& game)
+    {
+        const float g = gGlobalScale;
+        const SGameContext& field = game.mContext;
+        mCovered.clear();
+        for (const CVectorUnit* enemy : game.mEnemies)
+        {
+            for (const CVectorUnit* shot : game.mShots)
+            {
+                const double svx = g * shot->mVelocity.x;
+                const double svy = g * shot->mVelocity.y;
+                const double px = enemy->mParams.mX - shot->mParams.mX;
+                const double py = enemy->mParams.mY - shot->mParams.mY;
+                const double vx = g * enemy->mVelocity.x - svx;
+                const double vy = g * enemy->mVelocity.y - svy;
+                const double vv = vx * vx + vy * vy;
+                if (vv <= 0.0)
+                    continue;
+                const double nearest = std::clamp(-(px * vx + py * vy) / vv, 0.0, 100.0);
+                bool hits = false;
+                for (const double t : {std::floor(nearest), std::ceil(nearest)})
+                {
+                    const double x = shot->mParams.mX + svx * t;
+                    const double y = shot->mParams.mY + svy * t;
+                    const bool inField = x >= field.mMinX && x <= field.mMaxX && y >= field.mMinY && y <= field.mMaxY;
+                    hits = hits || (inField && std::hypot(px + vx * t, py + vy * t) < sHitRadius * g);
+                }
+                if (hits)
+                {
+                    mCovered.push_back(enemy);
+                    break;
+                }
+            }
+        }
+    }
+
+    bool Covered(const CVectorUnit* enemy) const
+    {
+        return std::find(mCovered.begin(), mCovered.end(), enemy) != mCovered.end();
     }
 
     // The first ship turns by the mouse straight to the most urgent target no
     // shot is on its way to (but one the second ship is turning to).
-    void AimFirst(CSdlQuorix& game, std::uint32_t f, const CVectorUnit* taken)
+    void AimFirst(CSdlQuorix& game, const CVectorUnit* taken)
     {
         const CPlayerUnit& ship = game.mPlayers[0];
         if (ship.mRespawnCount != 0)
@@ -279,7 +406,7 @@ private:
         const std::vector<SAim> aims = Aims(game, ship);
         for (const SAim& aim : aims)
         {
-            const double cost = aim.mUrgency + (mCovered.count(aim.mEnemy) != 0 || aim.mEnemy == taken ? 2000.0 : 0.0);
+            const double cost = aim.mUrgency + (Covered(aim.mEnemy) || aim.mEnemy == taken ? 2000.0 : 0.0);
             if (best == nullptr || cost < bestCost)
             {
                 best = &aim;
@@ -293,12 +420,11 @@ private:
         const int dx = static_cast<int>(std::lround(std::pow(std::fabs(turn) * game.mMouseSpeed, 1.0 / 1.1)));
         if (dx != 0)
             game.DeliverMouseRel(turn > 0.0 ? -dx : dx, 0);
-        Cover(*best, f);
     }
 
     // The second ship turns by its keys toward its cheapest target; the target
     // it aims at, or none.
-    const CVectorUnit* AimSecond(CSdlQuorix& game, std::uint32_t f)
+    const CVectorUnit* AimSecond(CSdlQuorix& game)
     {
         static const SDLKey sTurnKeys[2] = {SDLK_a, SDLK_d};
         const CPlayerUnit& ship = game.mPlayers[1];
@@ -308,7 +434,7 @@ private:
         for (const SAim& aim : aims)
         {
             const double cost = aim.mUrgency + std::fabs(TurnTo(ship, aim.mHeading)) / 3.0 +
-                                (mCovered.count(aim.mEnemy) != 0 ? 2000.0 : 0.0);
+                                (Covered(aim.mEnemy) ? 2000.0 : 0.0);
             if (best == nullptr || cost < bestCost)
             {
                 best = &aim;
@@ -331,23 +457,23 @@ private:
                 game.DeliverKey(sTurnKeys[side], held);
             mTurning[side] = held;
         }
-        if (best == nullptr || std::fabs(off) > 1.5)
-            return nullptr;
-        Cover(*best, f);
-        return best->mEnemy;
+        return best != nullptr && std::fabs(off) <= 1.5 ? best->mEnemy : nullptr;
     }
 
     double mShotSpeed = 0.0;
     bool mTurning[2] = {};
-    // Enemies a shot is on its way to, and the frame it arrives by.
-    std::map<const CVectorUnit*, std::uint32_t> mCovered;
+    bool mThrusting[2] = {};
+    bool mReversing[2] = {};
+    // This frame's enemies a shot is on its way to.
+    std::vector<const CVectorUnit*> mCovered;
 };
 
-void BM_VerifyTenMinutes(benchmark::State& state)
+// The bot's game of the given frames, recorded, then verified in this process
+// (the time) and by the real binary (its counters).
+void VerifyBotGame(benchmark::State& state, std::uint32_t frames)
 {
     CBenchDir dir;
     SetPlayerFolder(dir.mDir.string());
-    const std::uint32_t frames = 30000;
     double bytes = 0.0;
     double verifySeconds = 0.0;
     double verifiedFrames = 0.0;
@@ -390,14 +516,15 @@ void BM_VerifyTenMinutes(benchmark::State& state)
         verifiedFrames = static_cast<double>(game.mFrame);
         state.SetIterationTime(verifySeconds);
         if (status != 0)
-            state.SkipWithError("the ten-minute replay did not verify");
+            state.SkipWithError("the bot's replay did not verify");
     }
     // What the score server pays: the real binary's -verify of the file, a process of its own.
     double processSeconds = 0.0;
+    double processCpu = 0.0;
     double peakKb = 0.0;
     int status = -1;
-    if (!VerifyProcess(file, &processSeconds, &peakKb, &status) || status != 0)
-        state.SkipWithError("quorix -verify did not verify the ten-minute replay");
+    if (!VerifyProcess(file, &processSeconds, &processCpu, &peakKb, &status) || status != 0)
+        state.SkipWithError("quorix -verify did not verify the bot's replay");
     state.counters["bytes"] = bytes;
     state.counters["verify_s"] = verifySeconds;
     state.counters["frames"] = verifiedFrames;
@@ -405,8 +532,20 @@ void BM_VerifyTenMinutes(benchmark::State& state)
     state.counters["waves"] = waves;
     state.counters["ship_losses"] = losses;
     state.counters["process_s"] = processSeconds;
+    state.counters["process_cpu_s"] = processCpu;
     state.counters["peak_rss_MB"] = peakKb / 1024.0;
     SetPlayerFolder("");
+}
+
+void BM_VerifyTenMinutes(benchmark::State& state)
+{
+    VerifyBotGame(state, 30000);
+}
+
+// The longest game the reader takes (an hour of frames), as the bot plays it.
+void BM_VerifyAnHour(benchmark::State& state)
+{
+    VerifyBotGame(state, SReplay::sMaxFrames);
 }
 
 // A replay's bytes made by hand: the sample game's head with the given start
@@ -550,7 +689,8 @@ void BM_VerifyHostile(benchmark::State& state)
     int status = -1;
     for (auto _ : state)
     {
-        if (!VerifyProcess(file, &seconds, &peakKb, &status))
+        double cpuSeconds = 0.0;
+        if (!VerifyProcess(file, &seconds, &cpuSeconds, &peakKb, &status))
             state.SkipWithError("-verify did not run");
         state.SetIterationTime(seconds);
     }
@@ -566,3 +706,4 @@ void BM_VerifyHostile(benchmark::State& state)
 BENCHMARK(BM_FrameRecording)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerifyHostile)->DenseRange(0, 4)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_VerifyTenMinutes)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_VerifyAnHour)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
