@@ -1,9 +1,13 @@
 // What replays cost. BM_FrameRecording: whole frames of a one-player game in a
 // 1280 x 1024 window (Xvfb), every other frame with the recording on and an
 // input delivered, the other without; ratio = recording / not. BM_VerifyTenMinutes:
-// one two-player game of up to ten minutes (30000 frames: mouse motion every
-// frame, fire every frame, turns) recorded without a screen, then -verify's
-// work on its replay; counters bytes (its file), frames (verified), verify_s.
+// one two-player game of ten minutes (30000 frames) played by a bot that keeps
+// its bait (CTwoPlayerBot), recorded without a screen and left by Escape, then
+// -verify's work on its replay in this process (the time), and the real
+// binary's -verify of it in a process of its own; counters bytes (its file),
+// frames (verified), verify_s, process_s, process_cpu_s and peak_rss_MB (the process's),
+// bait_left, waves and ship_losses (of the game as recorded). BM_VerifyAnHour:
+// the same for a game of the most frames a replay may hold (an hour).
 //   scripts/with-xvfb.sh env SDL_AUDIODRIVER=dummy build/bench/bench_replay
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,22 +17,34 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "bench/CBenchDir.h"
 #include "game/CSdlQuorix.h"
 #include "support/CByteCoder.h"
 #include "support/CRandom.h"
 #include "support/PlayerFolder.h"
+#include "units/CEnemyUnit.h"
 
 namespace
 {
 
+// Frames a lost ship stays away (game/CGame_Hits.cpp): a count that starts there is a new loss.
+const int sRespawnFrames = 200;
+// An enemy shot passing nearer than this (pixels at scale 1) within so many frames is dodged.
+const double sDodgeRadius = 30.0;
+const double sDodgeFrames = 40.0;
+// A ship further than this from its place beside the bait goes back.
+const double sHomeRadius = 60.0;
+// How near (pixels at scale 1) a shot passes an enemy's middle for the bot to count it a hit.
+const double sHitRadius = 40.0;
 
 double Seconds(std::chrono::steady_clock::time_point since)
 {
@@ -92,53 +108,59 @@ void BM_FrameRecording(benchmark::State& state)
     SetPlayerFolder("");
 }
 
-// Two players at it for up to ten minutes: each ship turns toward the enemy
-// nearest the bait (one carrying bait first) and fires whenever it may; the first turns by
-// the arrows and fires by Delete and the left button in turn, and nudges the
-// mouse every frame, the second turns by A and D and fires by Tab and its pad. The game
-// ends when its bait is gone, or by Escape after 30000 frames.
+// The real binary's -verify of a file: wall time, the child's CPU time (user and
+// system) and its peak RSS.
+bool VerifyProcess(const std::string& file, double* seconds, double* cpuSeconds, double* peakKb, int* status)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+    {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        unsetenv("DISPLAY");
+        execl(QUORIX_BINARY, QUORIX_BINARY, "-verify", file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int waited = 0;
+    rusage usage = {};
+    if (wait4(child, &waited, 0, &usage) != child)
+        return false;
+    *seconds = Seconds(start);
+    *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1.0e6;
+    *peakKb = static_cast<double>(usage.ru_maxrss);
+    *status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
+    return true;
+}
+
+// Two players at it, as a sharp pair would play, through the game's input
+// handlers only (the replay is a real game): every enemy gets an urgency (a
+// carrier before all, then those about to grip, a shooter hunting a ship, those
+// on their way to the bait by the frames they need, then the other hunters),
+// and each ship aims where its target will be when the shot arrives (the
+// shot's speed read from the game's shots), firing every frame. The first ship
+// aims by the mouse, which turns it at once, at the most urgent target no shot
+// in flight is on its way to; the second turns by A and D, so it takes the
+// target that its urgency and the turn to it make cheapest. Each thrusts or
+// reverses out of the way of an enemy shot, else back to its place beside the
+// bait. The first fires by Delete and the left button in turn, thrusts by the
+// right button and reverses by Down; the second fires by Tab and its pad,
+// thrusts by W and reverses by its pad.
 class CTwoPlayerBot
 {
 public:
     void Play(CSdlQuorix& game, std::uint32_t f)
     {
-        static const SDLKey sTurnKeys[2][2] = {{SDLK_LEFT, SDLK_RIGHT}, {SDLK_a, SDLK_d}};
-        game.DeliverMouseRel(static_cast<int>(f % 3) - 1, 0);
-        for (int ship = 0; ship < 2; ++ship)
-        {
-            const CPlayerUnit& player = game.mPlayers[ship];
-            const CVectorUnit* target = nullptr;
-            float best = 0.0f;
-            for (const CVectorUnit* enemy : game.mEnemies)
-            {
-                // The one nearest the bait in the middle, a carrier before all.
-                const float dx = enemy->mParams.mX - game.mContext.mMaxX / 2.0f;
-                const float dy = enemy->mParams.mY - game.mContext.mMaxY / 2.0f;
-                const float d = dx * dx + dy * dy - (enemy->mStatus == EUNITSTATUS_CARRY ? 1.0e7f : 0.0f);
-                if (target == nullptr || d < best)
-                {
-                    target = enemy;
-                    best = d;
-                }
-            }
-            int turn = 0;
-            if (target != nullptr)
-            {
-                const double wanted = std::atan2(target->mParams.mX - player.mParams.mX,
-                                                 -(target->mParams.mY - player.mParams.mY)) * 57.29577951;
-                double diff = std::fmod(wanted - player.mParams.mRotation + 720.0, 360.0);
-                if (diff > 180.0)
-                    diff -= 360.0;
-                turn = diff > 2.0 ? 1 : diff < -2.0 ? -1 : 0;
-            }
-            for (int side = 0; side < 2; ++side)
-            {
-                const bool held = turn == (side == 0 ? 1 : -1);
-                if (held != mTurning[ship][side])
-                    game.DeliverKey(sTurnKeys[ship][side], held);
-                mTurning[ship][side] = held;
-            }
-        }
+        ReadShotSpeed(game);
+        FindCovered(game);
+        const CVectorUnit* second = AimSecond(game);
+        AimFirst(game, second);
+        Move(game, 0);
+        Move(game, 1);
         // A key goes down once a frame at most, and up between: each ship fires
         // every frame from two sources in turn.
         game.DeliverKey(SDLK_DELETE, f % 2 == 0);
@@ -148,17 +170,316 @@ public:
     }
 
 private:
-    bool mTurning[2][2] = {};
+    // Where a shot from the ship meets the enemy, and after how many frames.
+    struct SAim
+    {
+        const CEnemyUnit* mEnemy = nullptr;
+        double mHeading = 0.0; // the ship's rotation that sends the shot there
+        double mFrames = 0.0;
+        double mUrgency = 0.0;
+    };
+
+    // The newest shot's speed, in pixels a frame.
+    void ReadShotSpeed(const CSdlQuorix& game)
+    {
+        if (game.mShots.empty())
+            return;
+        const CVector2<float>& v = game.mShots.back()->mVelocity;
+        mShotSpeed = std::hypot(v.x, v.y) * gGlobalScale;
+    }
+
+    // The rotation that points a ship along (dx, dy).
+    static double Heading(double dx, double dy) { return std::atan2(dx, -dy) * 57.29577951; }
+
+    // How far the ship must turn to the heading, the shorter way, in -180..180.
+    static double TurnTo(const CPlayerUnit& ship, double heading)
+    {
+        double d = std::fmod(heading - ship.mParams.mRotation + 720.0, 360.0);
+        return d > 180.0 ? d - 360.0 : d;
+    }
+
+    // The frames until the enemy harms the game: carriers lowest, then those
+    // about to grip, those on their way to the bait, the hunters.
+    static double Urgency(const CSdlQuorix& game, const CEnemyUnit& enemy)
+    {
+        const double velocity = std::hypot(enemy.mVelocity.x, enemy.mVelocity.y) * gGlobalScale;
+        const double speed = std::max(0.8, velocity);
+        double nearestShip = 1.0e9;
+        for (int i = 0; i < 2; ++i)
+            nearestShip = std::min(nearestShip, static_cast<double>(enemy.Distance(&game.mPlayers[i])));
+        const int status = enemy.mStatus == EUNITSTATUS_AVOID ? enemy.mSavedStatus : enemy.mStatus;
+        switch (status)
+        {
+        case EUNITSTATUS_CARRY:
+        {
+            const SGameContext& c = game.mContext;
+            const double edge = std::min({enemy.mParams.mX - c.mMinX, c.mMaxX - enemy.mParams.mX,
+                                          enemy.mParams.mY - c.mMinY, c.mMaxY - enemy.mParams.mY});
+            return -1000.0 + edge / speed;
+        }
+        case EUNITSTATUS_TO_GRIP:
+            return -500.0;
+        case EUNITSTATUS_TO_BAIT:
+            return std::hypot(enemy.mParams.mX - enemy.mTargetPos.x, enemy.mParams.mY - enemy.mTargetPos.y) / speed;
+        case EUNITSTATUS_HUNT:
+            // A shooter hunting a ship shoots from afar: it comes before most on their way to the bait.
+            return enemy.mType == EENEMYTYPE_SHOOTER ? std::min(nearestShip / speed, 60.0) : nearestShip / speed;
+        default:
+            return 300.0 + nearestShip / speed;
+        }
+    }
+
+    // Where a shot fired now from the ship meets the enemy, if inside the field
+    // (a shot is gone once it leaves it).
+    bool Lead(const CSdlQuorix& game, const CPlayerUnit& ship, const CEnemyUnit& enemy, SAim* aim) const
+    {
+        const double rx = enemy.mParams.mX - ship.mParams.mX;
+        const double ry = enemy.mParams.mY - ship.mParams.mY;
+        const double vx = enemy.mVelocity.x * gGlobalScale;
+        const double vy = enemy.mVelocity.y * gGlobalScale;
+        double t = 0.0;
+        if (mShotSpeed > 0.0)
+        {
+            const double a = vx * vx + vy * vy - mShotSpeed * mShotSpeed;
+            const double b = 2.0 * (rx * vx + ry * vy);
+            const double c = rx * rx + ry * ry;
+            const double disc = b * b - 4.0 * a * c;
+            if (a >= 0.0 || disc < 0.0)
+                return false;
+            t = (-b - std::sqrt(disc)) / (2.0 * a);
+        }
+        const double x = enemy.mParams.mX + vx * t;
+        const double y = enemy.mParams.mY + vy * t;
+        const SGameContext& field = game.mContext;
+        if (x < field.mMinX || x > field.mMaxX || y < field.mMinY || y > field.mMaxY)
+            return false;
+        aim->mEnemy = &enemy;
+        aim->mHeading = Heading(x - ship.mParams.mX, y - ship.mParams.mY);
+        aim->mFrames = t;
+        aim->mUrgency = Urgency(game, enemy);
+        return true;
+    }
+
+    // Every enemy a shot from the ship can reach now.
+    std::vector<SAim> Aims(const CSdlQuorix& game, const CPlayerUnit& ship) const
+    {
+        std::vector<SAim> aims;
+        for (const CVectorUnit* unit : game.mEnemies)
+        {
+            SAim aim;
+            if (unit->mStatus != EUNITSTATUS_REMOVE && Lead(game, ship, *static_cast<const CEnemyUnit*>(unit), &aim))
+                aims.push_back(aim);
+        }
+        return aims;
+    }
+
+    // Thrust or reverse, whichever of them moves the ship along its heading out
+    // of the way of an enemy shot about to pass it, else back to its place
+    // beside the bait when it has left it.
+    void Move(CSdlQuorix& game, int index)
+    {
+        const CPlayerUnit& ship = game.mPlayers[index];
+        const float g = gGlobalScale;
+        double wantX = 0.0;
+        double wantY = 0.0;
+        double nearest = sDodgeRadius * g;
+        for (const CVectorUnit* shot : game.mEnemyShots)
+        {
+            const double vx = g * shot->mVelocity.x;
+            const double vy = g * shot->mVelocity.y;
+            const double px = ship.mParams.mX - shot->mParams.mX;
+            const double py = ship.mParams.mY - shot->mParams.mY;
+            const double vv = vx * vx + vy * vy;
+            if (vv <= 0.0)
+                continue;
+            const double t = (px * vx + py * vy) / vv;
+            if (t < 0.0 || t > sDodgeFrames)
+                continue;
+            // From the shot's path to the ship at its nearest.
+            double ax = px - vx * t;
+            double ay = py - vy * t;
+            const double d = std::hypot(ax, ay);
+            if (d >= nearest)
+                continue;
+            nearest = d;
+            if (d < 1.0e-3)
+            {
+                ax = -vy;
+                ay = vx;
+            }
+            wantX = ax;
+            wantY = ay;
+        }
+        if (wantX == 0.0 && wantY == 0.0 && !game.mBaits.empty())
+        {
+            double bx = 0.0;
+            double by = 0.0;
+            for (const CVectorUnit* bait : game.mBaits)
+            {
+                bx += bait->mParams.mX / static_cast<double>(game.mBaits.size());
+                by += bait->mParams.mY / static_cast<double>(game.mBaits.size());
+            }
+            const SGameContext& field = game.mContext;
+            const double side = (field.mMaxX - field.mMinX) * (index == 0 ? 0.25 : -0.25);
+            const double homeX = std::clamp(bx + side, double{field.mMinX}, double{field.mMaxX});
+            wantX = homeX - ship.mParams.mX;
+            wantY = by - ship.mParams.mY;
+            if (std::hypot(wantX, wantY) < sHomeRadius * g)
+                wantX = wantY = 0.0;
+        }
+        const double along = wantX * ship.mParams.mSin - wantY * ship.mParams.mCos;
+        const double length = std::hypot(wantX, wantY);
+        // A lost ship lets go: it comes back with its controls reset.
+        const bool away = ship.mRespawnCount != 0;
+        const bool thrust = !away && length > 0.0 && along > 0.3 * length;
+        const bool reverse = !away && length > 0.0 && along < -0.3 * length;
+        if (index == 0)
+        {
+            if (thrust != mThrusting[0])
+                game.DeliverMouseButton(SDL_BUTTON_RIGHT, thrust);
+            if (reverse != mReversing[0])
+                game.DeliverKey(SDLK_DOWN, reverse);
+        }
+        else
+        {
+            if (thrust != mThrusting[1])
+                game.DeliverKey(SDLK_w, thrust);
+            if (reverse != mReversing[1])
+                game.DeliverPadKey(1, EPADKEY_REVERSE, reverse);
+        }
+        mThrusting[index] = thrust;
+        mReversing[index] = reverse;
+    }
+
+    // The enemies a shot in flight will hit if they keep their course: both move
+    // straight on, and the shot counts while in the field, at whole frames.
+    void FindCovered(const CSdlQuorix& game)
+    {
+        const float g = gGlobalScale;
+        const SGameContext& field = game.mContext;
+        mCovered.clear();
+        for (const CVectorUnit* enemy : game.mEnemies)
+        {
+            for (const CVectorUnit* shot : game.mShots)
+            {
+                const double svx = g * shot->mVelocity.x;
+                const double svy = g * shot->mVelocity.y;
+                const double px = enemy->mParams.mX - shot->mParams.mX;
+                const double py = enemy->mParams.mY - shot->mParams.mY;
+                const double vx = g * enemy->mVelocity.x - svx;
+                const double vy = g * enemy->mVelocity.y - svy;
+                const double vv = vx * vx + vy * vy;
+                if (vv <= 0.0)
+                    continue;
+                const double nearest = std::clamp(-(px * vx + py * vy) / vv, 0.0, 100.0);
+                bool hits = false;
+                for (const double t : {std::floor(nearest), std::ceil(nearest)})
+                {
+                    const double x = shot->mParams.mX + svx * t;
+                    const double y = shot->mParams.mY + svy * t;
+                    const bool inField = x >= field.mMinX && x <= field.mMaxX && y >= field.mMinY && y <= field.mMaxY;
+                    hits = hits || (inField && std::hypot(px + vx * t, py + vy * t) < sHitRadius * g);
+                }
+                if (hits)
+                {
+                    mCovered.push_back(enemy);
+                    break;
+                }
+            }
+        }
+    }
+
+    bool Covered(const CVectorUnit* enemy) const
+    {
+        return std::find(mCovered.begin(), mCovered.end(), enemy) != mCovered.end();
+    }
+
+    // The first ship turns by the mouse straight to the most urgent target no
+    // shot is on its way to (but one the second ship is turning to).
+    void AimFirst(CSdlQuorix& game, const CVectorUnit* taken)
+    {
+        const CPlayerUnit& ship = game.mPlayers[0];
+        if (ship.mRespawnCount != 0)
+            return;
+        const SAim* best = nullptr;
+        double bestCost = 0.0;
+        const std::vector<SAim> aims = Aims(game, ship);
+        for (const SAim& aim : aims)
+        {
+            const double cost = aim.mUrgency + (Covered(aim.mEnemy) || aim.mEnemy == taken ? 2000.0 : 0.0);
+            if (best == nullptr || cost < bestCost)
+            {
+                best = &aim;
+                bestCost = cost;
+            }
+        }
+        if (best == nullptr)
+            return;
+        // The mouse turns the ship by |dx| to the power 1.1 over the mouse speed, left for dx < 0.
+        const double turn = TurnTo(ship, best->mHeading);
+        const int dx = static_cast<int>(std::lround(std::pow(std::fabs(turn) * game.mMouseSpeed, 1.0 / 1.1)));
+        if (dx != 0)
+            game.DeliverMouseRel(turn > 0.0 ? -dx : dx, 0);
+    }
+
+    // The second ship turns by its keys toward its cheapest target; the target
+    // it aims at, or none.
+    const CVectorUnit* AimSecond(CSdlQuorix& game)
+    {
+        static const SDLKey sTurnKeys[2] = {SDLK_a, SDLK_d};
+        const CPlayerUnit& ship = game.mPlayers[1];
+        const SAim* best = nullptr;
+        double bestCost = 0.0;
+        const std::vector<SAim> aims = Aims(game, ship);
+        for (const SAim& aim : aims)
+        {
+            const double cost = aim.mUrgency + std::fabs(TurnTo(ship, aim.mHeading)) / 3.0 +
+                                (Covered(aim.mEnemy) ? 2000.0 : 0.0);
+            if (best == nullptr || cost < bestCost)
+            {
+                best = &aim;
+                bestCost = cost;
+            }
+        }
+        int turn = 0;
+        double off = 180.0;
+        if (best != nullptr && ship.mRespawnCount == 0)
+        {
+            off = TurnTo(ship, best->mHeading);
+            // Held while the next step (the turn speeds up by 5 % a frame) does not pass the heading.
+            const double step = mTurning[0] || mTurning[1] ? ship.mTurnSpeed * 1.05 : 0.9 * 1.05;
+            turn = off > step ? 1 : off < -step ? -1 : 0;
+        }
+        for (int side = 0; side < 2; ++side)
+        {
+            const bool held = turn == (side == 0 ? 1 : -1);
+            if (held != mTurning[side])
+                game.DeliverKey(sTurnKeys[side], held);
+            mTurning[side] = held;
+        }
+        return best != nullptr && std::fabs(off) <= 1.5 ? best->mEnemy : nullptr;
+    }
+
+    double mShotSpeed = 0.0;
+    bool mTurning[2] = {};
+    bool mThrusting[2] = {};
+    bool mReversing[2] = {};
+    // This frame's enemies a shot is on its way to.
+    std::vector<const CVectorUnit*> mCovered;
 };
 
-void BM_VerifyTenMinutes(benchmark::State& state)
+// The bot's game of the given frames, recorded, then verified in this process
+// (the time) and by the real binary (its counters).
+void VerifyBotGame(benchmark::State& state, std::uint32_t frames)
 {
     CBenchDir dir;
     SetPlayerFolder(dir.mDir.string());
-    const std::uint32_t frames = 30000;
     double bytes = 0.0;
     double verifySeconds = 0.0;
     double verifiedFrames = 0.0;
+    double baitLeft = 0.0;
+    int waves = 0;
+    int losses = 0;
     std::string file;
     {
         CRandom::Seed(1);
@@ -176,7 +497,11 @@ void BM_VerifyTenMinutes(benchmark::State& state)
         {
             bot.Play(game, f);
             game.RunFrame();
+            for (const CPlayerUnit& ship : game.mPlayers)
+                losses += ship.mRespawnCount == sRespawnFrames ? 1 : 0;
         }
+        baitLeft = static_cast<double>(game.mBaits.size());
+        waves = game.mLevel;
         game.DeliverKey(SDLK_ESCAPE, true);
         for (const auto& entry : std::filesystem::directory_iterator(dir.mDir / "replays"))
             file = entry.path().string();
@@ -191,12 +516,36 @@ void BM_VerifyTenMinutes(benchmark::State& state)
         verifiedFrames = static_cast<double>(game.mFrame);
         state.SetIterationTime(verifySeconds);
         if (status != 0)
-            state.SkipWithError("the ten-minute replay did not verify");
+            state.SkipWithError("the bot's replay did not verify");
     }
+    // What the score server pays: the real binary's -verify of the file, a process of its own.
+    double processSeconds = 0.0;
+    double processCpu = 0.0;
+    double peakKb = 0.0;
+    int status = -1;
+    if (!VerifyProcess(file, &processSeconds, &processCpu, &peakKb, &status) || status != 0)
+        state.SkipWithError("quorix -verify did not verify the bot's replay");
     state.counters["bytes"] = bytes;
     state.counters["verify_s"] = verifySeconds;
     state.counters["frames"] = verifiedFrames;
+    state.counters["bait_left"] = baitLeft;
+    state.counters["waves"] = waves;
+    state.counters["ship_losses"] = losses;
+    state.counters["process_s"] = processSeconds;
+    state.counters["process_cpu_s"] = processCpu;
+    state.counters["peak_rss_MB"] = peakKb / 1024.0;
     SetPlayerFolder("");
+}
+
+void BM_VerifyTenMinutes(benchmark::State& state)
+{
+    VerifyBotGame(state, 30000);
+}
+
+// The longest game the reader takes (an hour of frames), as the bot plays it.
+void BM_VerifyAnHour(benchmark::State& state)
+{
+    VerifyBotGame(state, SReplay::sMaxFrames);
 }
 
 // A replay's bytes made by hand: the sample game's head with the given start
@@ -273,32 +622,6 @@ std::string Deflated(const std::string& pattern, std::size_t size)
     return packed;
 }
 
-// The real binary's -verify of a file: wall time and the child's peak RSS.
-bool VerifyProcess(const std::string& file, double* seconds, double* peakKb, int* status)
-{
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child == 0)
-    {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        unsetenv("DISPLAY");
-        execl(QUORIX_BINARY, QUORIX_BINARY, "-verify", file.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int waited = 0;
-    rusage usage = {};
-    if (wait4(child, &waited, 0, &usage) != child)
-        return false;
-    *seconds = Seconds(start);
-    *peakKb = static_cast<double>(usage.ru_maxrss);
-    *status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
-    return true;
-}
-
 // What hostile files cost -verify, the real binary's, each in a process of its
 // own: seconds and peak RSS (kB), and the exit status. The files:
 //  0 said-bomb    65 MiB of mouse motion deflated to 65 kB, said honestly
@@ -366,7 +689,8 @@ void BM_VerifyHostile(benchmark::State& state)
     int status = -1;
     for (auto _ : state)
     {
-        if (!VerifyProcess(file, &seconds, &peakKb, &status))
+        double cpuSeconds = 0.0;
+        if (!VerifyProcess(file, &seconds, &cpuSeconds, &peakKb, &status))
             state.SkipWithError("-verify did not run");
         state.SetIterationTime(seconds);
     }
@@ -382,3 +706,4 @@ void BM_VerifyHostile(benchmark::State& state)
 BENCHMARK(BM_FrameRecording)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerifyHostile)->DenseRange(0, 4)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_VerifyTenMinutes)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_VerifyAnHour)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);

@@ -339,6 +339,13 @@ void CSdlQuorix::RemoveInactive(TUnitList& list)
     }
     for (CVectorUnit* unit : removed)
     {
+        // A shooter hit in the frame it fired still fires: from where it was, kept
+        // here, never from the memory it leaves.
+        if (unit == mContext.mShooter)
+        {
+            mGoneShooter = *unit;
+            mContext.mShooter = &mGoneShooter;
+        }
         list.remove(unit);
         delete unit;
     }

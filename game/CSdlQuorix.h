@@ -95,7 +95,8 @@ public:
     void RunPlayers();
     // Runs enemies, shots, enemy shots and bait for one frame.
     void RunUnits();
-    // Deletes every unit of the list whose status is remove, keeping the others' order.
+    // Deletes every unit of the list whose status is remove, keeping the others' order;
+    // the shot a removed shooter asked for in this frame leaves from where it was.
     void RemoveInactive(TUnitList& list);
     // Deletes every unit of the list.
     void ClearList(TUnitList& list);
@@ -227,6 +228,8 @@ public:
     TUnitList mShots;
     TUnitList mEnemyShots;
     TUnitList mExplosions;
+    // The place and heading of a shooter removed in the frame it fired (RemoveInactive).
+    CVectorUnit mGoneShooter;
     // Every shape read from the shape file, in the order the file finished them; owned.
     std::list<CVectorShape*> mShapes;
     std::list<CDebrisUnit*> mDebris;

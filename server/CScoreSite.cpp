@@ -215,6 +215,18 @@ void CScoreSite::Handle(SHttpRequest request, THttpReply reply)
             return reply(file);
         }
         const CSite::SFile* file = mFiles.Find(path);
+        // Browsers ask for /favicon.ico for whatever names no icon (an answer of the API
+        // opened in a tab): a site without one of its own sends them on to the icon its
+        // pages name.
+        if (file == nullptr && path == "/favicon.ico" && mFiles.Find("/favicon.svg") != nullptr)
+        {
+            SHttpResponse moved;
+            moved.mStatus = 301;
+            moved.mType = "text/plain; charset=utf-8";
+            moved.mHeaders.push_back({"Location", "/favicon.svg"});
+            moved.mHeaders.push_back({"Cache-Control", "public, max-age=86400"});
+            return reply(moved);
+        }
         if (file == nullptr)
             return reply(sError(404, "missing", "no such page"));
         SHttpResponse answer;

@@ -10,7 +10,8 @@ std::string sHead(const std::string& title)
 {
     return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<title>" + EscapeHtml(title) + "</title><link rel=\"stylesheet\" href=\"/table.css\"></head><body>\n";
+           "<title>" + EscapeHtml(title) + "</title><link rel=\"icon\" href=\"/favicon.svg\" type=\"image/svg+xml\">"
+           "<link rel=\"stylesheet\" href=\"/table.css\"></head><body>\n";
 }
 
 std::string sLength(std::int64_t frames)

@@ -294,6 +294,29 @@ TEST_F(CGameFrameTest, EnemyAskingToShootGetsOneRedShotAlongItsHeading)
     EXPECT_FLOAT_EQ(shot->mShotColor[1], 0.0f);
 }
 
+// A shooter that asked to fire and is hit in the same frame is deleted before
+// the shot leaves (the hit tests come first): the shot still leaves from where
+// it was, whatever takes its memory after (here the next enemy made).
+TEST_F(CGameFrameTest, ShooterHitInTheFrameItFiresStillFiresFromWhereItWas)
+{
+    StartGame(1);
+    CEnemyUnit* enemy = AddEnemy(EENEMYTYPE_SHOOTER, 100.0f, 100.0f);
+    enemy->mParams.SetRotation(90.0f);
+    mGame->mContext.mShooter = enemy;
+    enemy->Destroy();
+    mGame->RemoveInactive(mGame->mEnemies);
+    for (int i = 0; i < 4; ++i)
+        AddEnemy(EENEMYTYPE_SHOOTER, 600.0f, 500.0f)->mParams.SetRotation(180.0f);
+    mGame->TestEnemyShoot();
+    EXPECT_EQ(mGame->mContext.mShooter, nullptr);
+    ASSERT_EQ(mGame->mEnemyShots.size(), 1u);
+    const CVectorShot* shot = static_cast<const CVectorShot*>(mGame->mEnemyShots.front());
+    EXPECT_FLOAT_EQ(shot->mParams.mX, 100.0f);
+    EXPECT_FLOAT_EQ(shot->mParams.mY, 100.0f);
+    EXPECT_NEAR(shot->mVelocity.x, 8.0f, 1e-4f);
+    EXPECT_NEAR(shot->mVelocity.y, 0.0f, 1e-4f);
+}
+
 TEST_F(CGameFrameTest, LastBaitLostEndsTheGameFor250Frames)
 {
     StartGame(1);

@@ -641,4 +641,74 @@ TEST(ServerSite, TheSiteIsServedByExactPathAndNothingOutsideIt)
     site.Write("late.html", "made after the start");
     EXPECT_EQ(Http(server.mPort, "GET", "/late.html").mStatus, 404) << "the site is what was there at start";
 }
+
+// The server's own pages name the site's icon; /favicon.ico, which browsers ask
+// for whatever names none, is the site's own file when it has one, else sent on
+// to the icon the pages name when the site has it, else missing.
+TEST(ServerSite, ThePagesNameTheSiteIconAndFaviconIcoFindsIt)
+{
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\"><path d=\"M0 0h8v8z\"/></svg>";
+    const std::string ico = std::string("\0\0\1\0\1\0", 6) + "icon";
+    const std::string link = "<link rel=\"icon\" href=\"/favicon.svg\" type=\"image/svg+xml\">";
+    struct SCase
+    {
+        const char* mName;
+        bool mSite;
+        bool mSvg;
+        bool mIco;
+        int mIcoStatus;
+        const char* mLocation;
+        const char* mIcoType;
+    };
+    const SCase cases[] = {
+        {"the web build's site (favicon.svg)", true, true, false, 301, "/favicon.svg", nullptr},
+        {"a site with a favicon.ico of its own", true, true, true, 200, nullptr, "image/x-icon"},
+        {"a site without an icon", true, false, false, 404, nullptr, nullptr},
+        {"the table alone, no site", false, false, false, 404, nullptr, nullptr},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        CTempDir state;
+        CTempDir site;
+        site.Write("index.html", "<html><body></body></html>");
+        if (c.mSvg)
+            site.Write("favicon.svg", svg);
+        if (c.mIco)
+            site.Write("favicon.ico", ico);
+        std::vector<std::string> options = {"--state", state.mPath.string()};
+        if (c.mSite)
+            options.insert(options.end(), {"--site", site.mPath.string()});
+        CServerProcess server;
+        ASSERT_TRUE(server.Start(options)) << server.mSaid;
+
+        SAnswer answer = Http(server.mPort, "GET", "/");
+        ASSERT_EQ(answer.mStatus, 200);
+        EXPECT_NE(answer.mBody.find(link), std::string::npos) << answer.mBody;
+        // The upload form's answer is a page of the table's too (a file that is no replay here).
+        answer = Http(server.mPort, "POST", "/upload",
+                      FormBody({{"replay", "not a replay", "g.qrp"}, {"name", "Icon", ""}}), FormType());
+        EXPECT_NE(answer.mHeaders["content-type"].find("text/html"), std::string::npos) << answer.mStatus;
+        EXPECT_NE(answer.mBody.find(link), std::string::npos) << answer.mBody;
+
+        answer = Http(server.mPort, "GET", "/favicon.svg");
+        EXPECT_EQ(answer.mStatus, c.mSvg ? 200 : 404);
+        if (c.mSvg)
+        {
+            EXPECT_EQ(answer.mHeaders["content-type"], "image/svg+xml");
+            EXPECT_EQ(answer.mBody, svg);
+        }
+        answer = Http(server.mPort, "GET", "/favicon.ico");
+        EXPECT_EQ(answer.mStatus, c.mIcoStatus);
+        if (c.mLocation != nullptr)
+            EXPECT_EQ(answer.mHeaders["location"], c.mLocation);
+        else
+            EXPECT_EQ(answer.mHeaders.count("location"), 0u);
+        if (c.mIcoType != nullptr)
+        {
+            EXPECT_EQ(answer.mHeaders["content-type"], c.mIcoType);
+            EXPECT_EQ(answer.mBody, ico);
+        }
+    }
+}
 } // namespace
