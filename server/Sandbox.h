@@ -5,8 +5,10 @@
 // The bounds of one verifier process.
 struct SVerifyLimits
 {
-    std::uint32_t mCpuSeconds = 10;       // CPU time; SIGXCPU, then SIGKILL a second later
-    std::uint32_t mWallSeconds = 20;      // wall time, kept by the server (it kills the process)
+    // NOTE: the reader's cap of an hour of frames costs about 15 s of CPU here
+    // (docs/REPLAY.md); the bounds leave a slower server room for such a game.
+    std::uint32_t mCpuSeconds = 40;       // CPU time; SIGXCPU, then SIGKILL a second later
+    std::uint32_t mWallSeconds = 60;      // wall time, kept by the server (it kills the process)
     std::uint64_t mMemoryBytes = 512ull << 20; // address space
     std::uint32_t mInputBytes = 256 * 1024;    // the largest replay file
 };

@@ -376,10 +376,12 @@ TEST_P(CServerTest, ALiveGameCountsOnlyAfterItsOwnLengthAndItsTokenOnce)
     ASSERT_EQ(answer.mStatus, 201) << answer.mBody;
     const std::string token = answer.Json()["token"];
     const auto issued = std::chrono::steady_clock::now();
-    const SReplay game = mGames.Game(140, 0, token); // a game of about 2 s, played with the token
+    // A game of about 8 s, played with the token: long enough that sending it
+    // at once is too soon even on a loaded machine (2 s once were not).
+    const SReplay game = mGames.Game(440, 0, token);
     ASSERT_EQ(game.mLiveToken, token);
     const double seconds = game.mEndFrame * 0.02;
-    ASSERT_GT(seconds, 1.5);
+    ASSERT_GT(seconds, 7.5);
     // Sent at once, it is too soon: refused, the token kept for the real game.
     answer = Submit(server.mPort, game.Encode(), "Speedy");
     EXPECT_EQ(answer.mStatus, 422) << answer.mBody;
@@ -401,7 +403,7 @@ TEST_P(CServerTest, ALiveGameCountsOnlyAfterItsOwnLengthAndItsTokenOnce)
     EXPECT_EQ(answer.mStatus, 422) << answer.mBody;
     // The same game with another live token is still the one on the table.
     const std::string other = Http(server.mPort, "POST", "/api/token").Json()["token"];
-    EXPECT_EQ(Submit(server.mPort, mGames.Game(140, 0, other).Encode(), "Copy").mStatus, 409);
+    EXPECT_EQ(Submit(server.mPort, mGames.Game(440, 0, other).Encode(), "Copy").mStatus, 409);
     const std::vector<nlohmann::json> table = Table(server.mPort, 1);
     ASSERT_EQ(table.size(), 1u);
     EXPECT_EQ(table[0]["live"], true);
