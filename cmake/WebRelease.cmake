@@ -10,9 +10,9 @@ target_link_options(quorix PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=0 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
-  --pre-js ${quorix_web_dir}/quorix-pre.js
+  --pre-js ${quorix_web_dir}/quorix-pre.js --post-js ${quorix_web_dir}/quorix-post.js
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/files@/files --exclude-file hiscore.txt --exclude-file *.log")
-set_property(TARGET quorix APPEND PROPERTY LINK_DEPENDS ${quorix_web_dir}/quorix-pre.js)
+set_property(TARGET quorix APPEND PROPERTY LINK_DEPENDS ${quorix_web_dir}/quorix-pre.js ${quorix_web_dir}/quorix-post.js)
 set_target_properties(quorix PROPERTIES SUFFIX ".js")
 
 set(quorix_zip_name quorix-${PROJECT_VERSION}-web)

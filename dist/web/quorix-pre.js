@@ -182,7 +182,7 @@ if (Module.quorixRequest && Module.quorixRequest.mode == 'verify') {
     if (request && request.mode == 'verify') {
       if (Module.quorixVerdict) Module.quorixVerdict(status, api.printed.slice());
     } else if (request && status === 0) {
-      if (typeof Browser != 'undefined' && Browser.mainLoop) Browser.mainLoop.pause();
+      if (Module.pauseMainLoop) Module.pauseMainLoop();
     } else if (status !== 0 && Module.quorixFailed) {
       Module.quorixFailed(api.lines.join('\n'));
     }
