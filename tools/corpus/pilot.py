@@ -86,7 +86,9 @@ class Pilot:
     def rank(self, ship, enemy):
         """The enemy's urgency for this ship, (class, cost), lower first; or None to leave it.
         Within a class the cost weighs how far the ship must turn (a degree as much as a
-        pixel and a half): turning to and fro between far-apart enemies misses both."""
+        pixel and a half: turning to and fro between far-apart enemies misses both) and
+        half the enemy's distance from the ship (a near one is hit surely, and the other
+        ship may be nearer the far one)."""
         x, y, kind, vx, vy = enemy
         if not (0 <= x < self.width and 0 <= y < self.height):
             return None
@@ -94,7 +96,7 @@ class Pilot:
         from_ship = math.hypot(x - ship[0], y - ship[1])
         turn = 1.5 * abs(turn_between(ship[2], heading_to(ship[0], ship[1], x, y)))
         if kind != HUNTER and self.carrier(x, y):
-            return (0, turn - from_centre)
+            return (0, turn - from_centre + from_ship / 2)
         # Coming straight at the ship (a hunter on the hunt, or one passing through): it rams.
         speed = math.hypot(vx, vy)
         closing = speed > 50 and from_ship > 0 and \
@@ -102,7 +104,7 @@ class Pilot:
         if from_ship < 90 or (closing and from_ship < RAM_REACH):
             return (1, from_ship)
         if kind != HUNTER:
-            return (2, turn + from_centre)
+            return (2, turn + from_centre + from_ship / 2)
         if from_ship < HUNTER_REACH:
             return (3, turn + from_ship)
         # A hunter far off is left alone: it takes no bait, and while one lives no new wave comes.

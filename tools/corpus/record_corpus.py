@@ -37,16 +37,21 @@ import sight
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.abspath(os.path.join(HERE, "..", ".."))
-# One- and two-player games are played 135 s before their ending: a kept game
-# lasts two minutes (6000 frames) or more even on a machine too loaded for 50
-# frames a second.
-PLAY_SECONDS = {1: 135, 2: 135}
+# Every game is played this long (seconds of the game's clock) before its
+# ending, so that a kept game lasts two minutes (6000 frames) or more: the page
+# counts the game's own frames (its clock is its passes), the other platforms
+# the wall's seconds, fewer frames when the machine is too loaded for 50 a
+# second.
+PLAY_SECONDS = {"frames": 124, "wall": 132}
 if "QUORIX_RECORD_SECONDS" in os.environ:
     # A trial: every game that long, of any length.
-    PLAY_SECONDS = {1: int(os.environ["QUORIX_RECORD_SECONDS"]), 2: int(os.environ["QUORIX_RECORD_SECONDS"])}
+    PLAY_SECONDS = {"frames": int(os.environ["QUORIX_RECORD_SECONDS"]), "wall": int(os.environ["QUORIX_RECORD_SECONDS"])}
 # A folder to keep some of the player's looks and choices in, to see what it does.
 DEBUG = os.environ.get("QUORIX_RECORD_DEBUG")
-MIN_FRAMES = {players: 6000 if seconds >= 120 else 0 for players, seconds in PLAY_SECONDS.items()}
+MIN_FRAMES = 6000 if PLAY_SECONDS["frames"] >= 120 else 0
+# Each game is played again, up to this many times in all, when the enemies won before
+# its ending came (or before two minutes).
+ATTEMPTS = 5
 # A game left alone ends within five minutes of the game's time.
 END_SECONDS = 420
 ENDINGS = ("bait", "leave", "next", "close")
@@ -426,8 +431,9 @@ THRUST_KEYS = {1: "Up", 2: "w"}
 # Degrees off the aim from which a turn key turns the ship (below it the first ship turns by the
 # mouse, the second fires as it is).
 KEY_TURN = {1: 6.0, 2: 2.5}
-# Degrees off the bait from which a ship with nothing to shoot turns back to face it.
-IDLE_TURN = 30.0
+# Degrees off from which a ship with nothing to shoot turns by its keys to watch the
+# enemy nearest (or the bait), and by the mouse (the first ship).
+IDLE_TURN, WATCH_TURN = 30.0, 8.0
 # How long a shot takes to leave after a look (seconds), for the lead.
 LATENCY = 0.12
 
@@ -468,15 +474,27 @@ def play(inputs, seconds, players, rng, pad, game, ended=lambda: False):
                 ", ".join("%s %d" % (what, n) for what, n in sent.items())))
         aims = aim_all(mind, scene, players, game.frame_rate())
         debug_look(inputs, looks[0], scene, aims, mind)
+        # The first ship turns toward a target by the mouse at once, as far as the pointer has
+        # room in the window (about 70 degrees from its middle); farther by its keys.
+        flicks = {}
+        if 1 in aims and aims[1][2] and abs(aims[1][1]) > 0.8:
+            off = aims[1][1]
+            # Motion to the right turns right (the rotation goes down).
+            dx = pilot.mouse_pixels(off) * (-1 if off > 0 else 1)
+            left, right = inputs.room()
+            if -left <= dx <= right:
+                flicks[1] = dx
         long_turns = {player: off for player, (_, off, aimed) in aims.items()
-                      if abs(off) > (KEY_TURN[player] if aimed else IDLE_TURN)}
+                      if player not in flicks and abs(off) > (KEY_TURN[player] if aimed else IDLE_TURN)}
         if long_turns:
             steer(inputs, look, mind, players, long_turns, rng, pad, sent, game)
             continue
         fired = False
         for player, (ship, off, aimed) in aims.items():
-            if player == 1 and aimed and abs(off) > 0.8:
-                # Motion to the right turns right (the rotation goes down).
+            if player in flicks:
+                inputs.move(flicks[player], 0)
+                sent["mouse"] += 1
+            elif player == 1 and abs(off) > (0.8 if aimed else WATCH_TURN):
                 dx = pilot.mouse_pixels(off) * (-1 if off > 0 else 1)
                 left, right = inputs.room()
                 if -left <= dx <= right:
@@ -485,6 +503,10 @@ def play(inputs, seconds, players, rng, pad, game, ended=lambda: False):
                     # The pointer at the window's edge: back to the middle (a turn the next look sees).
                     inputs.centre()
                     aimed = False
+                sent["mouse"] += 1
+            elif player == 1 and not scene["enemies"] and abs(sum(inputs.room()) / 2 - inputs.room()[0]) > 150:
+                # Nothing in sight: the pointer back to the middle, room for the next turns.
+                inputs.centre()
                 sent["mouse"] += 1
             if aimed:
                 fire(inputs, player, rng, pad, sent, game)
@@ -505,11 +527,16 @@ def aim_all(mind, scene, players, rate):
         if ship is None:
             continue  # exploded, or hidden under an explosion
         aim = mind.aim(player, ship, LATENCY, rate, taken)
-        if aim is None:
-            aims[player] = (ship, sight.turn_between(ship[2], sight.heading_to(ship[0], ship[1], 400, 300)), False)
-        else:
+        if aim is not None:
             taken.append((aim[1][0], aim[1][1]))
             aims[player] = (ship, sight.turn_between(ship[2], aim[0]), True)
+            continue
+        # Nothing to shoot: keep an eye on the nearest enemy left alone, else face the bait.
+        x, y = 400, 300
+        if scene["enemies"]:
+            x, y = min(((e[0], e[1]) for e in scene["enemies"]),
+                       key=lambda p: (p[0] - ship[0]) ** 2 + (p[1] - ship[1]) ** 2)
+        aims[player] = (ship, sight.turn_between(ship[2], sight.heading_to(ship[0], ship[1], x, y)), False)
     return aims
 
 
@@ -645,6 +672,8 @@ def thrust(inputs, player, ship, rng, pad, sent):
 class NativeGame:
     """The Linux binary in an 800x600 window of an Xvfb of its own, in a
     scratch folder (its player's folder) with the source's files/."""
+
+    CLOCK = "wall"
 
     def __init__(self, program, scratch):
         self.program, self.scratch = os.path.abspath(program), scratch
@@ -801,6 +830,8 @@ class WineGame(NativeGame):
 class WebGame:
     """The site in headless Chromium (tests/web/devtools.py), with the fake pad."""
 
+    CLOCK = "frames"
+
     def __init__(self, site, scratch):
         sys.path.insert(0, os.path.join(SOURCE, "tests", "web"))
         import devtools
@@ -905,7 +936,7 @@ def record_game(game, players, ending, seed, pad):
         inputs.key(str(players))
         started_by = "key %d" % players
     log("%d-player game started by %s, ending: %s" % (players, started_by, ending))
-    sent = play(inputs, PLAY_SECONDS[players], players, rng, pad, game, lambda: bool(set(game.kept()) - before))
+    sent = play(inputs, PLAY_SECONDS[game.CLOCK], players, rng, pad, game, lambda: bool(set(game.kept()) - before))
     if ending == "bait":
         # Left alone, the enemies carry the bait off; the ships keep turning now and then.
         deadline = time.monotonic() + END_SECONDS
@@ -979,8 +1010,8 @@ def record_one(out, platform, program, where, players, ending, seed):
             if said_end != VERDICT_END[kept_ending]:
                 return "%s ended %s, not by %s (%s)" % (name, said_end, kept_ending, line.replace("\n", "; "))
             frames = int(re.search(r"frames: (\d+)", line).group(1))
-            if frames < MIN_FRAMES[kept_players] and kept_ending != "amid-leave":
-                return "%s lasted %d frames, fewer than %d" % (name, frames, MIN_FRAMES[kept_players])
+            if frames < MIN_FRAMES and kept_ending != "amid-leave":
+                return "%s lasted %d frames, fewer than %d" % (name, frames, MIN_FRAMES)
             kept.append((kept_players, kept_ending, name, data, used, text, line, frames))
         for kept_players, kept_ending, name, data, used, text, line, frames in kept:
             stem = "%s-%dp-%s" % (platform, kept_players, kept_ending)
@@ -1022,7 +1053,7 @@ def main():
     status = 0
     for index, (players, ending) in enumerate(games):
         # A game the enemies won before its ending came (or before two minutes) is played again.
-        for attempt in range(3):
+        for attempt in range(ATTEMPTS):
             failure = record_one(out, platform, program, where, players, ending, 1000 * index + 10 * attempt + players)
             if failure is None:
                 break
