@@ -58,13 +58,13 @@ version=$(house_version "$root_dir")
 
 echo "=== recording on Debian 12, under Wine, in the browser and in a Debian 13 root"
 mkdir -p "$stage/recorded"
-bounded 1800 /usr/bin/python3 "$recorder" "$stage/recorded" debian12 "$root_dir/build/quorix" "${debian12_games[@]}" \
+bounded 2700 /usr/bin/python3 "$recorder" "$stage/recorded" debian12 "$root_dir/build/quorix" "${debian12_games[@]}" \
   >"$stage/debian12.log" 2>&1 &
 pids+=($!)
-bounded 1800 /usr/bin/python3 "$recorder" "$stage/recorded" wine \
+bounded 2700 /usr/bin/python3 "$recorder" "$stage/recorded" wine \
   "$root_dir/build-windows/release/quorix-$version-windows-x64.zip" "${wine_games[@]}" >"$stage/wine.log" 2>&1 &
 pids+=($!)
-bounded 1800 /usr/bin/python3 "$recorder" "$stage/recorded" web "$root_dir/build-web/quorix-$version-web" \
+bounded 2700 /usr/bin/python3 "$recorder" "$stage/recorded" web "$root_dir/build-web/quorix-$version-web" \
   "${web_games[@]}" >"$stage/web-record.log" 2>&1 &
 pids+=($!)
 # In the root: the game alone built (the test command is not needed to play),
