@@ -10,7 +10,7 @@
 # Between them the games end each way a game ends. Each replay is kept with
 # the -verify line of the platform that recorded it, and README.md lists them.
 # Needs root (the Debian 13 root) and the network for a new root's packages;
-# takes about fifteen minutes. Not part of the test command.
+# takes about twenty minutes. Not part of the test command.
 #   scripts/record-corpus.sh [-r ROOT] [-o OUT]
 #     -r ROOT   the Debian 13 root, made if missing and kept (default
 #               /var/tmp/quorix-corpus-trixie); the branch's committed tip is played there
@@ -105,8 +105,8 @@ cp "$stage/recorded/"*.qrp "$stage/recorded/"*.verify "$out/"
 Real games recorded on each platform QUORIX ships for, by
 `scripts/record-corpus.sh` (which plays them with `tools/corpus/record_corpus.py`),
 each kept with the `-verify` lines of the platform that recorded it
-(`NAME.verify`). Every game is played 135 s before its ending, so that it
-lasts two minutes or more: the recorder's player reads the window's picture
+(`NAME.verify`). Every game is played 124 s or more (of its own frames)
+before its ending, so that it lasts two minutes (6000 frames) or more: the recorder's player reads the window's picture
 (the ships, the bait and the enemies by their colours), turns each ship toward
 its nearest threat - an enemy carrying bait off first - and fires, and keeps
 the bait well past two minutes. A game ended by 1 is followed by the next game,

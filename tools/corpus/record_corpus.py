@@ -17,7 +17,7 @@ GAME      PLAYERS:ENDING, ENDING one of bait (the last bait carried off),
           next game), close (the window closed)
 The player's few random choices come from a generator with a fixed seed per
 game; what it sees makes every run another game all the same.
-QUORIX_RECORD_SECONDS=N plays every game N s (a trial); QUORIX_RECORD_DEBUG=DIR
+QUORIX_RECORD_SECONDS=N plays every game N s of its frames (a trial); QUORIX_RECORD_DEBUG=DIR
 keeps every fifth look's picture and the player's reading of it in DIR."""
 
 import base64
@@ -37,18 +37,13 @@ import sight
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.abspath(os.path.join(HERE, "..", ".."))
-# Every game is played this long (seconds of the game's clock) before its
-# ending, so that a kept game lasts two minutes (6000 frames) or more: the page
-# counts the game's own frames (its clock is its passes), the other platforms
-# the wall's seconds, fewer frames when the machine is too loaded for 50 a
-# second.
-PLAY_SECONDS = {"frames": 124, "wall": 132}
-if "QUORIX_RECORD_SECONDS" in os.environ:
-    # A trial: every game that long, of any length.
-    PLAY_SECONDS = {"frames": int(os.environ["QUORIX_RECORD_SECONDS"]), "wall": int(os.environ["QUORIX_RECORD_SECONDS"])}
+# Every game is played this long (seconds of the game's own clock, its frames
+# over 50) before its ending, so that a kept game lasts two minutes (6000
+# frames) or more however loaded the machine.
+PLAY_SECONDS = int(os.environ.get("QUORIX_RECORD_SECONDS", "124"))
 # A folder to keep some of the player's looks and choices in, to see what it does.
 DEBUG = os.environ.get("QUORIX_RECORD_DEBUG")
-MIN_FRAMES = 6000 if PLAY_SECONDS["frames"] >= 120 else 0
+MIN_FRAMES = 6000 if PLAY_SECONDS >= 120 else 0
 # Each game is played again, up to this many times in all, when the enemies won before
 # its ending came (or before two minutes).
 ATTEMPTS = 5
@@ -673,7 +668,6 @@ class NativeGame:
     """The Linux binary in an 800x600 window of an Xvfb of its own, in a
     scratch folder (its player's folder) with the source's files/."""
 
-    CLOCK = "wall"
 
     def __init__(self, program, scratch):
         self.program, self.scratch = os.path.abspath(program), scratch
@@ -681,12 +675,15 @@ class NativeGame:
         self.replays = os.path.join(scratch, "replays")
         self.display = Display()
         self.process = None
+        self.frames, self.passes = 0, []
 
     def command(self):
         return [self.program, "-w800x600"]
 
     def environment(self):
-        return dict(os.environ, DISPLAY=self.display.name, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="x11")
+        # QUORIX_TRACE: a line on the output as each frame begins, the game's clock (clock()).
+        return dict(os.environ, DISPLAY=self.display.name, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="x11",
+                    QUORIX_TRACE="1")
 
     def start(self):
         # A program that could not reach a fresh server (seen once in a new root) gets a second server.
@@ -741,11 +738,27 @@ class NativeGame:
         time.sleep(seconds)
 
     def clock(self):
-        return time.monotonic()
+        """The game's own time: its frames (the last "trace: frame N" it wrote) over 50."""
+        with open(self.out.name, "rb") as f:
+            f.seek(0, os.SEEK_END)
+            f.seek(max(0, f.tell() - 400))
+            found = re.findall(rb"trace: frame (\d+)", f.read())
+        if found:
+            self.frames = int(found[-1])
+        now = time.monotonic()
+        self.passes.append((now, self.frames))
+        while len(self.passes) > 2 and now - self.passes[1][0] > 2:
+            self.passes.pop(0)
+        return self.frames / 50.0
 
     def frame_rate(self):
-        """The game's frames a second (it keeps 50 when the machine lets it)."""
-        return 50.0
+        """The game's frames a second over the last seconds (50 until it is known)."""
+        if len(self.passes) < 2:
+            return 50.0
+        (then, before), (now, frames) = self.passes[0], self.passes[-1]
+        if now - then < 0.5 or frames <= before:
+            return 50.0
+        return min(50.0, max(5.0, (frames - before) / (now - then)))
 
     def quit(self):
         """Escape on the title ends the program."""
@@ -802,13 +815,14 @@ class WineGame(NativeGame):
         user = [u for u in os.listdir(users) if u != "Public"][0]
         self.replays = os.path.join(users, user, "AppData", "Roaming", "QUORIX", "replays")
         self.process = None
+        self.frames, self.passes = 0, []
 
     def command(self):
         return [self.wine, self.program, "-w800x600"]
 
     def environment(self):
         # Windows' SDL has a video driver of its own.
-        env = dict(os.environ, DISPLAY=self.display.name, SDL_AUDIODRIVER="dummy")
+        env = dict(os.environ, DISPLAY=self.display.name, SDL_AUDIODRIVER="dummy", QUORIX_TRACE="1")
         env.pop("SDL_VIDEODRIVER", None)
         return env
 
@@ -830,7 +844,6 @@ class WineGame(NativeGame):
 class WebGame:
     """The site in headless Chromium (tests/web/devtools.py), with the fake pad."""
 
-    CLOCK = "frames"
 
     def __init__(self, site, scratch):
         sys.path.insert(0, os.path.join(SOURCE, "tests", "web"))
@@ -936,7 +949,7 @@ def record_game(game, players, ending, seed, pad):
         inputs.key(str(players))
         started_by = "key %d" % players
     log("%d-player game started by %s, ending: %s" % (players, started_by, ending))
-    sent = play(inputs, PLAY_SECONDS[game.CLOCK], players, rng, pad, game, lambda: bool(set(game.kept()) - before))
+    sent = play(inputs, PLAY_SECONDS, players, rng, pad, game, lambda: bool(set(game.kept()) - before))
     if ending == "bait":
         # Left alone, the enemies carry the bait off; the ships keep turning now and then.
         deadline = time.monotonic() + END_SECONDS
