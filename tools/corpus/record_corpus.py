@@ -44,9 +44,9 @@ PLAY_SECONDS = int(os.environ.get("QUORIX_RECORD_SECONDS", "124"))
 # A folder to keep some of the player's looks and choices in, to see what it does.
 DEBUG = os.environ.get("QUORIX_RECORD_DEBUG")
 MIN_FRAMES = 6000 if PLAY_SECONDS >= 120 else 0
-# Each game is played again, up to this many times in all, when the enemies won before
-# its ending came (or before two minutes).
-ATTEMPTS = 5
+# Each game is played again, up to this many times in all (QUORIX_RECORD_ATTEMPTS), when
+# the enemies won before its ending came (or before two minutes).
+ATTEMPTS = int(os.environ.get("QUORIX_RECORD_ATTEMPTS", "5"))
 # A game left alone ends within five minutes of the game's time.
 END_SECONDS = 420
 ENDINGS = ("bait", "leave", "next", "close")
