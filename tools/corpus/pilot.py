@@ -83,7 +83,7 @@ class Pilot:
             return False
         return sum(1 for bx, by in self.bait if abs(bx - x) < 26 and abs(by - y) < 26) >= 5
 
-    def rank(self, ship, enemy):
+    def rank(self, ship, enemy, others=()):
         """The enemy's urgency for this ship, (class, cost), lower first; or None to leave it.
         Within a class the cost weighs how far the ship must turn (a degree as much as a
         pixel and a half: turning to and fro between far-apart enemies misses both) and
@@ -95,6 +95,8 @@ class Pilot:
         from_centre = math.hypot(x - self.centre[0], y - self.centre[1])
         from_ship = math.hypot(x - ship[0], y - ship[1])
         turn = 1.5 * abs(turn_between(ship[2], heading_to(ship[0], ship[1], x, y)))
+        # An enemy nearer the other ship is that ship's, unless nothing else is left.
+        turn += max([0.0] + [from_ship - math.hypot(x - ox, y - oy) for ox, oy in others])
         if kind != HUNTER and self.carrier(x, y):
             return (0, turn - from_centre + from_ship / 2)
         # Coming straight at the ship (a hunter on the hunt, or one passing through): it rams.
@@ -110,11 +112,11 @@ class Pilot:
         # A hunter far off is left alone: it takes no bait, and while one lives no new wave comes.
         return None
 
-    def aim(self, player, ship, lead_seconds, frame_rate, taken=()):
+    def aim(self, player, ship, lead_seconds, frame_rate, taken=(), others=()):
         """(wanted heading, target) for the ship at (x, y, heading), or None with nothing to shoot.
         lead_seconds: how long until the shot leaves; the targets of the other ship are taken
-        only when nothing else is left."""
-        ranked = [(self.rank(ship, e), e) for e in self.enemies]
+        only when nothing else is left; others: where the other ships are."""
+        ranked = [(self.rank(ship, e, others), e) for e in self.enemies]
         ranked = sorted((r, e) for r, e in ranked if r is not None)
         if not ranked:
             self.targets.pop(player, None)
@@ -125,7 +127,8 @@ class Pilot:
         last = self.targets.get(player)
         if last is not None:
             for r, e in free:
-                if r[0] <= best_rank[0] and math.hypot(e[0] - last[0], e[1] - last[1]) < 40:
+                if r[0] <= best_rank[0] and r[1] <= best_rank[1] + 120 and \
+                        math.hypot(e[0] - last[0], e[1] - last[1]) < 40:
                     best = e
                     break
         self.targets[player] = (best[0], best[1])

@@ -521,7 +521,8 @@ def aim_all(mind, scene, players, rate):
         ship = scene["ships"][player]
         if ship is None:
             continue  # exploded, or hidden under an explosion
-        aim = mind.aim(player, ship, LATENCY, rate, taken)
+        others = [(s[0], s[1]) for p, s in scene["ships"].items() if p != player and p <= players and s]
+        aim = mind.aim(player, ship, LATENCY, rate, taken, others)
         if aim is not None:
             taken.append((aim[1][0], aim[1][1]))
             aims[player] = (ship, sight.turn_between(ship[2], aim[0]), True)
