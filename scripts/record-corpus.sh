@@ -105,13 +105,14 @@ cp "$stage/recorded/"*.qrp "$stage/recorded/"*.verify "$out/"
 Real games recorded on each platform QUORIX ships for, by
 `scripts/record-corpus.sh` (which plays them with `tools/corpus/record_corpus.py`),
 each kept with the `-verify` lines of the platform that recorded it
-(`NAME.verify`). Every game is played 124 s or more (of its own frames)
-before its ending, so that it lasts two minutes (6000 frames) or more: the recorder's player reads the window's picture
-(the ships, the bait and the enemies by their colours), turns each ship toward
-its nearest threat - an enemy carrying bait off first - and fires, and keeps
-the bait well past two minutes. A game ended by 1 is followed by the next game,
-begun amid it, played 10 s and left (`*-amid-leave`): those two are short on
-purpose, to show a game that begins amid another. The test command verifies every one of them with the Linux
+(`NAME.verify`). Every game is played until it has lasted two minutes (6000
+frames) or more before its ending (124 s of its own frames): the
+recorder's player reads the window's picture (the ships, the bait and the
+enemies by their colours), turns each ship toward its nearest threat - an
+enemy carrying bait off first - and fires. A game ended by 1 is followed by
+the next game, begun amid it, played 10 s and left (`*-amid-leave`): those two
+are short on purpose, to show a game that begins amid another. The test
+command verifies every one of them with the Linux
 build (`replays_corpus`), the Windows build under Wine (`windows_corpus`) and
 the page in headless Chromium (`web_replays_corpus`): a replay that parts, or a
 verdict that differs, fails. Pads: only the browser's games use one (the

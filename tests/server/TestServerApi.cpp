@@ -201,9 +201,13 @@ TEST_P(CServerTest, AProvenGameGoesOnTheTableOnceCreditedToItsFirstSender)
     EXPECT_EQ(entry["live"], false);
     const int id = entry["id"];
 
-    // Two recorded games: each goes in at the rank its score earns among the others.
-    const SReplay small = mGames.Game(400);
+    // Two recorded games: each goes in at the rank its score earns among the others
+    // (the small one's moves shifted until its score differs from the kept game's).
     const SReplay big = mGames.Game(1500, 3);
+    SReplay small = mGames.Game(400);
+    for (int variant = 1; variant < 10 && (small.mScore[0] == sKeptScore || small.mScore[0] == big.mScore[0]);
+         ++variant)
+        small = mGames.Game(400, variant);
     ASSERT_NE(small.mScore[0], sKeptScore);
     ASSERT_NE(big.mScore[0], sKeptScore);
     ASSERT_NE(small.mScore[0], big.mScore[0]);

@@ -1062,8 +1062,8 @@ def main():
     signal.signal(signal.SIGTERM, _exit_on_signal)
     signal.signal(signal.SIGINT, _exit_on_signal)
     os.makedirs(out, exist_ok=True)
-    where = {"debian12": "Debian 12 (Xvfb, xdotool)", "debian13": "Debian 13 (a fresh root; Xvfb, xdotool)",
-             "wine": "Windows build under Wine (Xvfb, xdotool)", "web": "the page in headless Chromium"}[platform]
+    where = {"debian12": "Debian 12 (Xvfb, XTEST)", "debian13": "Debian 13 (a fresh root; Xvfb, XTEST)",
+             "wine": "Windows build under Wine (Xvfb, XTEST)", "web": "the page in headless Chromium"}[platform]
     status = 0
     for index, (players, ending) in enumerate(games):
         # A game the enemies won before its ending came (or before two minutes) is played again.
