@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Records the replay corpus (tests/replays/) anew: real games (two-player ones of
-# 95 s or more, one-player ones of 75 s or more), played by
-# tools/corpus/record_corpus.py with keys, the mouse and (in
+# Records the replay corpus (tests/replays/) anew: real games of two minutes or
+# more (one- and two-player), played by tools/corpus/record_corpus.py, which
+# watches the window and aims, with keys, the mouse and (in
 # the browser) a pad, on every platform the game ships for, at once:
 #   Debian 12   this machine's plain build (build/), in Xvfb
 #   Debian 13   a fresh root (scripts/try-debian.sh), the game built and played there
@@ -10,7 +10,7 @@
 # Between them the games end each way a game ends. Each replay is kept with
 # the -verify line of the platform that recorded it, and README.md lists them.
 # Needs root (the Debian 13 root) and the network for a new root's packages;
-# takes about ten minutes. Not part of the test command.
+# takes about twenty minutes. Not part of the test command.
 #   scripts/record-corpus.sh [-r ROOT] [-o OUT]
 #     -r ROOT   the Debian 13 root, made if missing and kept (default
 #               /var/tmp/quorix-corpus-trixie); the branch's committed tip is played there
@@ -58,13 +58,13 @@ version=$(house_version "$root_dir")
 
 echo "=== recording on Debian 12, under Wine, in the browser and in a Debian 13 root"
 mkdir -p "$stage/recorded"
-bounded 1800 /usr/bin/python3 "$recorder" "$stage/recorded" debian12 "$root_dir/build/quorix" "${debian12_games[@]}" \
+bounded 2700 /usr/bin/python3 "$recorder" "$stage/recorded" debian12 "$root_dir/build/quorix" "${debian12_games[@]}" \
   >"$stage/debian12.log" 2>&1 &
 pids+=($!)
-bounded 1800 /usr/bin/python3 "$recorder" "$stage/recorded" wine \
+bounded 2700 /usr/bin/python3 "$recorder" "$stage/recorded" wine \
   "$root_dir/build-windows/release/quorix-$version-windows-x64.zip" "${wine_games[@]}" >"$stage/wine.log" 2>&1 &
 pids+=($!)
-bounded 1800 /usr/bin/python3 "$recorder" "$stage/recorded" web "$root_dir/build-web/quorix-$version-web" \
+bounded 2700 /usr/bin/python3 "$recorder" "$stage/recorded" web "$root_dir/build-web/quorix-$version-web" \
   "${web_games[@]}" >"$stage/web-record.log" 2>&1 &
 pids+=($!)
 # In the root: the game alone built (the test command is not needed to play),
@@ -105,10 +105,14 @@ cp "$stage/recorded/"*.qrp "$stage/recorded/"*.verify "$out/"
 Real games recorded on each platform QUORIX ships for, by
 `scripts/record-corpus.sh` (which plays them with `tools/corpus/record_corpus.py`),
 each kept with the `-verify` lines of the platform that recorded it
-(`NAME.verify`). One-player games are played 75 s before their ending,
-two-player games 95 s (the recorder's player keeps the bait for about a minute
-and a half); a game ended by 1 is followed by the next game, begun amid it,
-played 10 s and left (`*-amid-leave`). The test command verifies every one of them with the Linux
+(`NAME.verify`). Every game is played until it has lasted two minutes (6000
+frames) or more before its ending (124 s of its own frames): the
+recorder's player reads the window's picture (the ships, the bait and the
+enemies by their colours), turns each ship toward its nearest threat - an
+enemy carrying bait off first - and fires. A game ended by 1 is followed by
+the next game, begun amid it, played 10 s and left (`*-amid-leave`): those two
+are short on purpose, to show a game that begins amid another. The test
+command verifies every one of them with the Linux
 build (`replays_corpus`), the Windows build under Wine (`windows_corpus`) and
 the page in headless Chromium (`web_replays_corpus`): a replay that parts, or a
 verdict that differs, fails. Pads: only the browser's games use one (the

@@ -17,3 +17,8 @@ add_test(NAME replays_corpus
           ${CMAKE_CURRENT_LIST_DIR}/verify_corpus.sh ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/files
           $<TARGET_FILE:quorix>)
 set_tests_properties(replays_corpus PROPERTIES TIMEOUT 600 LABELS e2e)
+# The corpus recorder's player reads the real game's window right: the ship,
+# the bait and each mouse motion's turn (tools/corpus/sight.py, pilot.py).
+add_test(NAME recorder_sight
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/recorder_sight.py $<TARGET_FILE:quorix>)
+set_tests_properties(recorder_sight PROPERTIES TIMEOUT 180 LABELS e2e)

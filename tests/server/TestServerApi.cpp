@@ -12,6 +12,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "server/CSqlConnection.h"
@@ -36,13 +37,30 @@ void sFixCrc(std::string* bytes)
         (*bytes)[16 + i] = static_cast<char>((crc >> (8 * i)) & 0xff);
 }
 
-// A one-player game of 576 frames and 5 points, recorded by the real program
-// (its Windows build, under Wine).
+// A one-player game recorded by the real program (its Windows build, under
+// Wine), and its score and frames as the corpus's kept verdict beside it says
+// ("verdict ok 1 SCORE 0 FRAMES left").
+const std::string sKeptPath = std::string(QUORIX_SOURCE_DIR) + "/tests/replays/wine-1p-amid-leave";
 std::string sKeptReplay()
 {
-    return sFile(std::string(QUORIX_SOURCE_DIR) + "/tests/replays/wine-1p-amid-leave.qrp");
+    return sFile(sKeptPath + ".qrp");
 }
-constexpr int sKeptScore = 5;
+std::pair<int, int> sKeptVerdict()
+{
+    std::istringstream lines(sFile(sKeptPath + ".verify"));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::istringstream words(line);
+        std::string verdict, ok, players, second, end;
+        int score = -1, frames = -1;
+        if (words >> verdict >> ok >> players >> score >> second >> frames >> end && verdict == "verdict")
+            return {score, frames};
+    }
+    return {-1, -1};  // fails the tests that compare with it
+}
+const int sKeptScore = sKeptVerdict().first;
+const int sKeptFrames = sKeptVerdict().second;
 
 // A var's bytes (docs/REPLAY.md).
 std::string sVar(std::uint32_t n)
@@ -179,13 +197,17 @@ TEST_P(CServerTest, AProvenGameGoesOnTheTableOnceCreditedToItsFirstSender)
     EXPECT_EQ(entry["score"], sKeptScore);
     EXPECT_EQ(entry["rank"], 1);
     EXPECT_EQ(entry["name"], "J\xc3\xbcrgen");
-    EXPECT_EQ(entry["frames"], 576);
+    EXPECT_EQ(entry["frames"], sKeptFrames);
     EXPECT_EQ(entry["live"], false);
     const int id = entry["id"];
 
-    // Two recorded games: each goes in at the rank its score earns among the others.
-    const SReplay small = mGames.Game(400);
+    // Two recorded games: each goes in at the rank its score earns among the others
+    // (the small one's moves shifted until its score differs from the kept game's).
     const SReplay big = mGames.Game(1500, 3);
+    SReplay small = mGames.Game(400);
+    for (int variant = 1; variant < 10 && (small.mScore[0] == sKeptScore || small.mScore[0] == big.mScore[0]);
+         ++variant)
+        small = mGames.Game(400, variant);
     ASSERT_NE(small.mScore[0], sKeptScore);
     ASSERT_NE(big.mScore[0], sKeptScore);
     ASSERT_NE(small.mScore[0], big.mScore[0]);

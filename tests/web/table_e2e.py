@@ -154,7 +154,11 @@ def main():
                 browser.wait_for("document.title === 'QUORIX: on the table'", 60)
                 log("uploaded %s: %s" % (replay, browser.evaluate("document.querySelector('main').textContent")))
         uploaded = {e["name"]: e for e in json.loads(get(base, "api/scores?players=1"))["entries"]}
-        for name, score in (("Linux", 352), ("Wine", 5)):
+        for name, replay in (("Linux", "debian12-1p-bait"), ("Wine", "wine-1p-amid-leave")):
+            # The score the corpus's kept verdict gives the game ("verdict ok 1 SCORE 0 FRAMES END").
+            verdict = [line.split() for line in open(os.path.join(source, "tests", "replays", replay + ".verify"))
+                       if line.startswith("verdict ")][0]
+            score = int(verdict[3])
             if name not in uploaded or uploaded[name]["score"] != score or uploaded[name]["live"]:
                 raise TestFailure("the uploaded %s game is not on the table as uploaded with %d: %s"
                                   % (name, score, uploaded))

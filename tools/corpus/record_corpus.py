@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """Plays real games of QUORIX as a player would and keeps their replays for the
 corpus (tests/replays/): the program started as a player starts it, played with
-keys, the mouse and (in the browser) a pad (two-player games for 95 s or more,
-one-player games for 75 s or more: see PLAY_SECONDS), ended one of
-the four ways a game ends. Not part of the test command (scripts/record-corpus.sh
-runs it on every platform).
+keys, the mouse and (in the browser) a pad, by a player that watches the
+window (sight.py, pilot.py) and keeps the bait (games of two minutes or more:
+see PLAY_SECONDS), ended one of the four ways a game ends. Not part of the
+test command (scripts/record-corpus.sh runs it on every platform).
   record_corpus.py OUT PLATFORM PROGRAM GAME...
 OUT       the folder the replays go to: NAME.qrp, NAME.verify (the recording
           platform's own -verify line) and NAME.line (the README's line)
@@ -15,8 +15,10 @@ PLATFORM  debian12 or debian13 (PROGRAM: the quorix binary, run in Xvfb with its
 GAME      PLAYERS:ENDING, ENDING one of bait (the last bait carried off),
           leave (Escape, or the pad's back in the browser), next (1 starts the
           next game), close (the window closed)
-The inputs come from a generator with a fixed seed per game; the game's own
-timing makes every run another game all the same."""
+The player's few random choices come from a generator with a fixed seed per
+game; what it sees makes every run another game all the same.
+QUORIX_RECORD_SECONDS=N plays every game N s of its frames (a trial); QUORIX_RECORD_DEBUG=DIR
+keeps every fifth look's picture and the player's reading of it in DIR."""
 
 import base64
 import ctypes
@@ -30,17 +32,21 @@ import sys
 import tempfile
 import time
 
+import pilot
+import sight
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.abspath(os.path.join(HERE, "..", ".."))
-# NOTE: this player keeps the bait for about a minute and a half, not two (five
-# one-player games here ended by the enemies after 89 to 106 s, two two-player
-# games after 99 and 117 s): one-player games are played 75 s before their
-# ending, two-player games 95 s.
-PLAY_SECONDS = {1: 75, 2: 95}
-if "QUORIX_RECORD_SECONDS" in os.environ:
-    # A trial: every game that long, of any length.
-    PLAY_SECONDS = {1: int(os.environ["QUORIX_RECORD_SECONDS"]), 2: int(os.environ["QUORIX_RECORD_SECONDS"])}
-MIN_FRAMES = {players: 50 * seconds - 250 if seconds >= 60 else 0 for players, seconds in PLAY_SECONDS.items()}
+# Every game is played this long (seconds of the game's own clock, its frames
+# over 50) before its ending, so that a kept game lasts two minutes (6000
+# frames) or more however loaded the machine.
+PLAY_SECONDS = int(os.environ.get("QUORIX_RECORD_SECONDS", "124"))
+# A folder to keep some of the player's looks and choices in, to see what it does.
+DEBUG = os.environ.get("QUORIX_RECORD_DEBUG")
+MIN_FRAMES = 6000 if PLAY_SECONDS >= 120 else 0
+# Each game is played again, up to this many times in all (QUORIX_RECORD_ATTEMPTS), when
+# the enemies won before its ending came (or before two minutes).
+ATTEMPTS = int(os.environ.get("QUORIX_RECORD_ATTEMPTS", "5"))
 # A game left alone ends within five minutes of the game's time.
 END_SECONDS = 420
 ENDINGS = ("bait", "leave", "next", "close")
@@ -102,24 +108,130 @@ class Display:
                 self.process.wait()
 
 
-class XInput:
-    """Keys, mouse and window closing for one window, through XTEST (xdotool)."""
+class XLib:
+    """The few Xlib and XTEST calls the player needs, through ctypes: one connection of its own."""
 
-    def __init__(self, display, window):
+    class Image(ctypes.Structure):
+        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                    ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                    ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                    ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                    ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+    def __init__(self, display):
+        x11 = self.x11 = ctypes.CDLL("libX11.so.6")
+        xtst = self.xtst = ctypes.CDLL("libXtst.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XGetImage.restype = ctypes.POINTER(XLib.Image)
+        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XStringToKeysym.restype = ctypes.c_ulong
+        x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                              ctypes.c_int, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                              ctypes.POINTER(ctypes.c_ulong)]
+        x11.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.POINTER(ctypes.c_ulong)] * 2 + \
+            [ctypes.POINTER(ctypes.c_int)] * 4 + [ctypes.POINTER(ctypes.c_uint)]
+        xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        xtst.XTestFakeRelativeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+        xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                              ctypes.c_ulong]
+        self.connection = x11.XOpenDisplay(display.encode())
+        if not self.connection:
+            raise RecordFailed("cannot open the display %s" % display)
+        self.root = x11.XDefaultRootWindow(self.connection)
+        self.codes = {}
+
+    def close(self):
+        if self.connection:
+            self.x11.XCloseDisplay(self.connection)
+            self.connection = None
+
+    def keycode(self, key):
+        if key not in self.codes:
+            self.codes[key] = self.x11.XKeysymToKeycode(self.connection, self.x11.XStringToKeysym(key.encode()))
+            if not self.codes[key]:
+                raise RecordFailed("no key %s on the display" % key)
+        return self.codes[key]
+
+    def key(self, key, down):
+        self.xtst.XTestFakeKeyEvent(self.connection, self.keycode(key), int(down), 0)
+        self.x11.XFlush(self.connection)
+
+    def button(self, number, down):
+        self.xtst.XTestFakeButtonEvent(self.connection, number, int(down), 0)
+        self.x11.XFlush(self.connection)
+
+    def move(self, dx, dy):
+        self.xtst.XTestFakeRelativeMotionEvent(self.connection, dx, dy, 0)
+        self.x11.XFlush(self.connection)
+
+    def move_to(self, x, y):
+        self.xtst.XTestFakeMotionEvent(self.connection, -1, x, y, 0)
+        self.x11.XFlush(self.connection)
+
+    def pointer(self):
+        """The pointer's position on the screen."""
+        root, child = ctypes.c_ulong(), ctypes.c_ulong()
+        x, y, wx, wy, mask = ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_uint()
+        self.x11.XQueryPointer(self.connection, self.root, ctypes.byref(root), ctypes.byref(child), ctypes.byref(x),
+                               ctypes.byref(y), ctypes.byref(wx), ctypes.byref(wy), ctypes.byref(mask))
+        return x.value, y.value
+
+    def origin(self, window):
+        """Where the window's top left corner lies on the screen."""
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        self.x11.XTranslateCoordinates(self.connection, int(window), self.root, 0, 0, ctypes.byref(x),
+                                       ctypes.byref(y), ctypes.byref(child))
+        return x.value, y.value
+
+    def grab(self, x, y, width, height):
+        """The screen's pixels in the rectangle, as a sight.Frame."""
+        image = self.x11.XGetImage(self.connection, self.root, x, y, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            raise RecordFailed("cannot read the screen")
+        try:
+            info = image.contents
+            if info.bits_per_pixel != 32 or info.byte_order != 0:
+                raise RecordFailed("a screen of %d bits a pixel, not the 32 (LSB first) this player reads"
+                                   % info.bits_per_pixel)
+            data = ctypes.string_at(info.data, info.bytes_per_line * height)
+            return sight.Frame.from_interleaved(width, height, data, 4, 2, 1, 0, info.bytes_per_line)
+        finally:
+            self.x11.XFree(image.contents.data)
+            self.x11.XFree(image)
+
+
+class XInput:
+    """Keys, mouse and window closing for one window, through XTEST, and the window's picture."""
+
+    def __init__(self, display, window, size=(800, 600)):
         self.env = dict(os.environ, DISPLAY=display)
         self.window = window
         self.held = set()
+        self.x = XLib(display)
+        self.size = size
+        self.origin = self.x.origin(window)
 
     def tool(self, *words):
         subprocess.run(["xdotool", *words], env=self.env, check=False, timeout=10,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def key_down(self, key):
-        self.tool("keydown", key)
+        self.x.key(key, True)
         self.held.add(key)
 
     def key_up(self, key):
-        self.tool("keyup", key)
+        self.x.key(key, False)
         self.held.discard(key)
 
     def key(self, key, hold=0.06):
@@ -129,19 +241,30 @@ class XInput:
         time.sleep(0.04)
 
     def move(self, dx, dy):
-        self.tool("mousemove_relative", "--", str(dx), str(dy))
+        self.x.move(dx, dy)
+
+    def room(self):
+        """How far the pointer may go left and right and stay in the window."""
+        x = self.x.pointer()[0] - self.origin[0]
+        return x - 20, self.size[0] - 20 - x
 
     def button(self, number, hold=0.05):
-        self.tool("mousedown", str(number))
+        self.x.button(number, True)
         time.sleep(hold)
-        self.tool("mouseup", str(number))
+        self.x.button(number, False)
 
     def centre(self):
-        self.tool("mousemove", "--window", self.window, "400", "300")
+        self.x.move_to(self.origin[0] + self.size[0] // 2, self.origin[1] + self.size[1] // 2)
+
+    def look(self):
+        return self.x.grab(self.origin[0], self.origin[1], self.size[0], self.size[1])
 
     def let_go(self):
         for key in list(self.held):
             self.key_up(key)
+
+    def close(self):
+        self.x.close()
 
     def close_window(self):
         """Asks the window to close as a window manager does (WM_DELETE_WINDOW)."""
@@ -172,12 +295,38 @@ class XInput:
         x11.XCloseDisplay(connection)
 
 
+# Reads the page's canvas after the game's frame when asked (window.__quorixLookWanted):
+# [width, height, [offset * 256 + colour bin]] of its pixels with a channel of 150 or more,
+# from the top left (WebGL's rows run from the bottom).
+LOOK_HOOK = r"""(() => {
+  const before = Module.postMainLoop;
+  Module.postMainLoop = function () {
+    if (before) before();
+    if (!window.__quorixLookWanted) return;
+    window.__quorixLookWanted = false;
+    const gl = GLctx, w = gl.drawingBufferWidth, h = gl.drawingBufferHeight;
+    const px = new Uint8Array(w * h * 4);
+    gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, px);
+    const found = [];
+    for (let i = 0, n = w * h; i < n; i++) {
+      const r = px[4 * i], g = px[4 * i + 1], b = px[4 * i + 2];
+      if (r >= 150 || g >= 150 || b >= 150) {
+        const y = h - 1 - Math.floor(i / w), x = i % w;
+        found.push((y * w + x) * 256 + ((r >> 5) << 5 | (g >> 5) << 2 | (b >> 6)));
+      }
+    }
+    window.__quorixLook = [w, h, found];
+  };
+})()"""
+
+
 class PageInput:
     """Keys, mouse and a pad (the page's fake navigator.getGamepads) for the page's canvas."""
 
     def __init__(self, browser):
         self.browser = browser
         self.held = set()
+        self.watching = False
         box = browser.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
                                " return [r.left, r.top, r.width, r.height]; })()")
         self.x, self.y = box[0] + box[2] / 2, box[1] + box[3] / 2
@@ -222,77 +371,296 @@ class PageInput:
                           clickCount=1)
 
     def pad(self, button, hold=0.1):
-        self.browser.evaluate("window.__quorixPad.set(%d, true)" % button)
+        self.pad_down(button)
         self.browser.pump(hold)
-        self.browser.evaluate("window.__quorixPad.set(%d, false)" % button)
+        self.pad_up(button)
         self.browser.pump(0.05)
+
+    def pad_down(self, button):
+        self.browser.evaluate("window.__quorixPad.set(%d, true)" % button)
+
+    def pad_up(self, button):
+        self.browser.evaluate("window.__quorixPad.set(%d, false)" % button)
+
+    def room(self):
+        """How far the pointer may go left and right and stay on the canvas."""
+        left, _, width, _ = self.box
+        return self.x - left - 20, left + width - 20 - self.x
+
+    def centre(self):
+        left, top, width, height = self.box
+        self.x, self.y = left + width / 2, top + height / 2
+        self.browser.call("Input.dispatchMouseEvent", type="mouseMoved", x=self.x, y=self.y)
+
+    def look(self):
+        """The canvas's picture as the game drew its next frame (read there, before the page
+        shows it: a WebGL canvas keeps no picture after), its bright pixels only."""
+        if not self.watching:
+            # Once a pass, after the game's frame: the picture when one is asked for.
+            self.browser.evaluate(LOOK_HOOK)
+            self.watching = True
+        self.browser.evaluate("window.__quorixLook = null; window.__quorixLookWanted = true")
+        answer = self.browser.call(
+            "Runtime.evaluate", timeout=30, returnByValue=True, awaitPromise=True,
+            expression="new Promise(r => { const t = setInterval(() => { if (window.__quorixLook) {"
+                       " clearInterval(t); r(window.__quorixLook); } }, 2); })")
+        width, height, pixels = answer["result"]["value"]
+        return sight.Binned(width, height, [(v >> 8, v & 255) for v in pixels])
 
     def let_go(self):
         for key in list(self.held):
             self.key_up(key)
 
-    def sleep(self, seconds):
-        self.browser.pump(seconds)
+    def close(self):
+        pass
 
 
 # The browser's standard pad buttons the game reads.
 PAD_FIRE, PAD_THRUST, PAD_LEFT, PAD_RIGHT, PAD_BACK, PAD_START = 0, 1, 14, 15, 8, 9
 
 
-def play(inputs, seconds, players, rng, pad=False, pause=time.sleep, clock=time.monotonic):
-    """A stretch of play that keeps the bait a while: the first ship turns on
-    the spot (Left or Right held, now and then the mouse) and fires all round
-    as fast as presses go (Delete, the left button, the pad's fire), thrusts
-    rarely (Up, the right button, the pad); the second ship likewise by A, D, W
-    and Tab. Counts what it sent."""
+# Where each ship starts (an 800 by 600 window, screen pixels), and its keys.
+SHIP_HOME = {1: (600, 300), 2: (200, 300)}
+TURN_KEYS = {1: ("Left", "Right"), 2: ("a", "d")}
+THRUST_KEYS = {1: "Up", 2: "w"}
+# Degrees off the aim from which a turn key turns the ship (below it the first ship turns by the
+# mouse, the second fires as it is).
+KEY_TURN = {1: 6.0, 2: 2.5}
+# Degrees off from which a ship with nothing to shoot turns by its keys to watch the
+# enemy nearest (or the bait), and by the mouse (the first ship).
+IDLE_TURN, WATCH_TURN = 30.0, 8.0
+# How long a shot takes to leave after a look (seconds), for the lead.
+LATENCY = 0.12
+
+
+def play(inputs, seconds, players, rng, pad, game, ended=lambda: False):
+    """A stretch of play that keeps the bait: the player looks at the window,
+    turns each ship toward its threat (pilot.Pilot) - the first by Left and
+    Right (or the pad) held while it watches the turn, then the mouse for the
+    last degrees, the second by A and D - and fires when on aim (Delete with
+    the left button or the pad's fire; Tab); each ship thrusts now and then
+    back to its start (Up, the right button or the pad; W). Stops early when
+    ended() says the game is over. Counts what it sent."""
     sent = {"keys": 0, "mouse": 0, "pad": 0}
-    until = clock() + seconds
-    turns = [("Left", "a"), ("Right", "d")]
-    turn = 0
-    while clock() < until:
-        if rng.random() < 0.05:
-            turn = 1 - turn
-        inputs.key_down(turns[turn][0])
-        sent["keys"] += 1
-        if players == 2:
-            inputs.key_down(turns[1 - turn][1])
-            sent["keys"] += 1
-        for _ in range(rng.randint(6, 14)):
-            # Two shots at once: Delete with the left button (or the pad's fire).
-            inputs.key_down("Delete")
-            if pad and rng.random() < 0.3:
-                inputs.pad(PAD_FIRE, 0.04)
-                sent["pad"] += 1
-            else:
-                inputs.button(1, 0.04)
+    eyes = sight.Sight(os.path.join(SOURCE, "files", "shapes.vsh"))
+    mind = pilot.Pilot(800, 600)
+    began = game.clock()
+    until = began + seconds
+    checked = reported = began
+    looks = [0]
+
+    def look():
+        scene = eyes.look(inputs.look())
+        looks[0] += 1
+        mind.update(scene, game.clock())
+        return scene
+
+    while game.clock() < until:
+        if game.clock() - checked > 2:
+            checked = game.clock()
+            if ended():
+                log("the game ended after %.0f s of play" % (checked - began))
+                break
+        scene = look()
+        if game.clock() - reported >= 15:
+            reported = game.clock()
+            log("%3.0f s: %d looks, %d enemies in sight, bait pixels %d, %s" % (
+                reported - began, looks[0], len(scene["enemies"]), len(scene["bait"]),
+                ", ".join("%s %d" % (what, n) for what, n in sent.items())))
+        aims = aim_all(mind, scene, players, game.frame_rate())
+        debug_look(inputs, looks[0], scene, aims, mind)
+        # The first ship turns toward a target by the mouse at once, as far as the pointer has
+        # room in the window (about 70 degrees from its middle); farther by its keys.
+        flicks = {}
+        if 1 in aims and aims[1][2] and abs(aims[1][1]) > 0.8:
+            off = aims[1][1]
+            # Motion to the right turns right (the rotation goes down).
+            dx = pilot.mouse_pixels(off) * (-1 if off > 0 else 1)
+            left, right = inputs.room()
+            if -left <= dx <= right:
+                flicks[1] = dx
+        long_turns = {player: off for player, (_, off, aimed) in aims.items()
+                      if player not in flicks and abs(off) > (KEY_TURN[player] if aimed else IDLE_TURN)}
+        if long_turns:
+            steer(inputs, look, mind, players, long_turns, rng, pad, sent, game)
+            continue
+        fired = False
+        for player, (ship, off, aimed) in aims.items():
+            if player in flicks:
+                inputs.move(flicks[player], 0)
                 sent["mouse"] += 1
-            inputs.key_up("Delete")
-            sent["keys"] += 1
-            pause(0.03)
-            if rng.random() < 0.1:
-                inputs.move(rng.randint(-40, 40), rng.randint(-10, 10))
+            elif player == 1 and abs(off) > (0.8 if aimed else WATCH_TURN):
+                dx = pilot.mouse_pixels(off) * (-1 if off > 0 else 1)
+                left, right = inputs.room()
+                if -left <= dx <= right:
+                    inputs.move(dx, 0)
+                else:
+                    # The pointer at the window's edge: back to the middle (a turn the next look sees).
+                    inputs.centre()
+                    aimed = False
                 sent["mouse"] += 1
-            if players == 2:
-                inputs.key("Tab", 0.04)
-                sent["keys"] += 1
-        inputs.key_up(turns[turn][0])
-        if players == 2:
-            inputs.key_up(turns[1 - turn][1])
-        choice = rng.random()
-        if choice < 0.03:
-            inputs.key("Up", rng.uniform(0.05, 0.1))
-            sent["keys"] += 1
-        elif choice < 0.05:
-            inputs.button(3, rng.uniform(0.05, 0.1))
-            sent["mouse"] += 1
-        elif pad and choice < 0.1:
-            inputs.pad(rng.choice((PAD_THRUST, PAD_LEFT, PAD_RIGHT)), rng.uniform(0.05, 0.2))
-            sent["pad"] += 1
-        elif players == 2 and choice < 0.13:
-            inputs.key("w", rng.uniform(0.05, 0.1))
-            sent["keys"] += 1
+            elif player == 1 and not scene["enemies"] and abs(sum(inputs.room()) / 2 - inputs.room()[0]) > 150:
+                # Nothing in sight: the pointer back to the middle, room for the next turns.
+                inputs.centre()
+                sent["mouse"] += 1
+            if aimed:
+                fire(inputs, player, rng, pad, sent, game)
+                fired = True
+            thrust(inputs, player, ship, rng, pad, sent)
+        if not fired:
+            game.pause(0.05)
     inputs.let_go()
     return sent
+
+
+def aim_all(mind, scene, players, rate):
+    """{player: (ship, degrees off the wanted heading, whether that heading is a target's)} for
+    the ships in sight; a ship with nothing to shoot faces the bait, where the enemies head."""
+    aims, taken = {}, []
+    for player in range(1, players + 1):
+        ship = scene["ships"][player]
+        if ship is None:
+            continue  # exploded, or hidden under an explosion
+        others = [(s[0], s[1]) for p, s in scene["ships"].items() if p != player and p <= players and s]
+        aim = mind.aim(player, ship, LATENCY, rate, taken, others)
+        if aim is not None:
+            taken.append((aim[1][0], aim[1][1]))
+            aims[player] = (ship, sight.turn_between(ship[2], aim[0]), True)
+            continue
+        # Nothing to shoot: keep an eye on the nearest enemy left alone, else face the bait.
+        x, y = 400, 300
+        if scene["enemies"]:
+            x, y = min(((e[0], e[1]) for e in scene["enemies"]),
+                       key=lambda p: (p[0] - ship[0]) ** 2 + (p[1] - ship[1]) ** 2)
+        aims[player] = (ship, sight.turn_between(ship[2], sight.heading_to(ship[0], ship[1], x, y)), False)
+    return aims
+
+
+def steer(inputs, look, mind, players, turns, rng, pad, sent, game):
+    """Holds each ship's turn key (the first ship's by the pad's left and right now and then)
+    toward its aim, {player: degrees off}, watching: a key is let go a little before the ship
+    faces its aim (the turn grows faster the longer it is held), and a ship fires as it
+    sweeps across its target."""
+    by_pad = pad and rng.random() < 0.3
+    pads = {"Left": PAD_LEFT, "Right": PAD_RIGHT}
+    held = {}
+    for player, off in turns.items():
+        key = TURN_KEYS[player][0 if off > 0 else 1]
+        if by_pad and player == 1:
+            inputs.pad_down(pads[key])
+            sent["pad"] += 1
+        else:
+            inputs.key_down(key)
+            sent["keys"] += 1
+        held[player] = (key, 1 if off > 0 else -1)
+    started = game.clock()
+    last_shot = {}
+
+    def let_go(player):
+        key = held.pop(player)[0]
+        if by_pad and player == 1:
+            inputs.pad_up(pads[key])
+        else:
+            inputs.key_up(key)
+
+    while held:
+        rate = game.frame_rate()
+        frames = (game.clock() - started) * 50
+        if frames > 150:
+            for player in list(held):
+                let_go(player)
+            break
+        scene = look()
+        speed = min(pilot.TURN_TOP * pilot.TURN_GROWTH, pilot.TURN_START * pilot.TURN_GROWTH ** (frames + 1))
+        aims = aim_all(mind, scene, players, rate)
+        for player in list(held):
+            if player not in aims:
+                let_go(player)
+                continue
+            _, off, aimed = aims[player]
+            if aimed and abs(off) < 5 and game.clock() - last_shot.get(player, 0) > 0.04:
+                last_shot[player] = game.clock()
+                shoot(inputs, player, rng, sent)
+            # The look is a frame or two old, and the key's release reaches the game a frame later.
+            if off * held[player][1] <= speed * 2.5:
+                let_go(player)
+
+
+def shoot(inputs, player, rng, sent):
+    """One shot at once, pressed and let go: Delete or the left button; Tab."""
+    if player == 2:
+        inputs.key_down("Tab")
+        inputs.key_up("Tab")
+        sent["keys"] += 1
+    elif rng.random() < 0.5:
+        inputs.key_down("Delete")
+        inputs.key_up("Delete")
+        sent["keys"] += 1
+    else:
+        inputs.button(1, 0)
+        sent["mouse"] += 1
+
+
+def debug_look(inputs, looks, scene, aims, mind):
+    """With QUORIX_RECORD_DEBUG, every fifth look's picture and what the player made of it."""
+    if not DEBUG or looks % 5:
+        return
+    frame = inputs.look()
+    with open(os.path.join(DEBUG, "look-%05d.ppm" % looks), "wb") as f:
+        rgb = bytearray(800 * 600 * 3)
+        if isinstance(frame, sight.Binned):
+            for at, colour in frame.pixels:
+                rgb[3 * at:3 * at + 3] = bytes((colour & 0xE0, (colour & 0x1C) << 3, (colour & 3) << 6))
+        else:
+            rgb[0::3], rgb[1::3], rgb[2::3] = frame.red, frame.green, frame.blue
+        f.write(b"P6 800 600 255\n" + bytes(rgb))
+    with open(os.path.join(DEBUG, "looks.txt"), "a") as f:
+        f.write("%05d ships %s aims %s targets %s enemies %s\n" % (
+            looks, scene["ships"], {p: (round(a[1]), a[2]) for p, a in aims.items()}, mind.targets,
+            [(round(e[0]), round(e[1]), e[2], round(e[3]), round(e[4])) for e in mind.enemies]))
+
+
+def fire(inputs, player, rng, pad, sent, game):
+    """Two shots: Delete with the left button (or the pad's fire) for the first ship, Tab twice
+    for the second."""
+    if player == 2:
+        inputs.key("Tab", 0.03)
+        inputs.key("Tab", 0.03)
+        sent["keys"] += 2
+        return
+    inputs.key_down("Delete")
+    sent["keys"] += 1
+    if pad and rng.random() < 0.3:
+        inputs.pad(PAD_FIRE, 0.04)
+        sent["pad"] += 1
+    else:
+        inputs.button(1, 0.04)
+        sent["mouse"] += 1
+    inputs.key_up("Delete")
+    game.pause(0.02)
+
+
+def thrust(inputs, player, ship, rng, pad, sent):
+    """Back toward the ship's start when it drifted off and faces it; else now and then a touch."""
+    hx, hy = SHIP_HOME[player]
+    away = ((ship[0] - hx) ** 2 + (ship[1] - hy) ** 2) ** 0.5
+    facing = abs(sight.turn_between(ship[2], sight.heading_to(ship[0], ship[1], hx, hy))) < 25
+    if not ((away > 80 and facing) or (away < 60 and rng.random() < 0.01)):
+        return
+    hold = rng.uniform(0.04, 0.08)
+    choice = rng.random()
+    if player == 2:
+        inputs.key("w", hold)
+        sent["keys"] += 1
+    elif choice < 0.4:
+        inputs.key("Up", hold)
+        sent["keys"] += 1
+    elif pad and choice < 0.7:
+        inputs.pad(PAD_THRUST, hold + 0.04)
+        sent["pad"] += 1
+    else:
+        inputs.button(3, hold)
+        sent["mouse"] += 1
 
 
 # --- the platforms ---
@@ -301,18 +669,22 @@ class NativeGame:
     """The Linux binary in an 800x600 window of an Xvfb of its own, in a
     scratch folder (its player's folder) with the source's files/."""
 
+
     def __init__(self, program, scratch):
         self.program, self.scratch = os.path.abspath(program), scratch
         os.symlink(os.path.join(SOURCE, "files"), os.path.join(scratch, "files"))
         self.replays = os.path.join(scratch, "replays")
         self.display = Display()
         self.process = None
+        self.frames, self.passes = 0, []
 
     def command(self):
         return [self.program, "-w800x600"]
 
     def environment(self):
-        return dict(os.environ, DISPLAY=self.display.name, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="x11")
+        # QUORIX_TRACE: a line on the output as each frame begins, the game's clock (clock()).
+        return dict(os.environ, DISPLAY=self.display.name, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="x11",
+                    QUORIX_TRACE="1")
 
     def start(self):
         # A program that could not reach a fresh server (seen once in a new root) gets a second server.
@@ -367,7 +739,27 @@ class NativeGame:
         time.sleep(seconds)
 
     def clock(self):
-        return time.monotonic()
+        """The game's own time: its frames (the last "trace: frame N" it wrote) over 50."""
+        with open(self.out.name, "rb") as f:
+            f.seek(0, os.SEEK_END)
+            f.seek(max(0, f.tell() - 400))
+            found = re.findall(rb"trace: frame (\d+)", f.read())
+        if found:
+            self.frames = int(found[-1])
+        now = time.monotonic()
+        self.passes.append((now, self.frames))
+        while len(self.passes) > 2 and now - self.passes[1][0] > 2:
+            self.passes.pop(0)
+        return self.frames / 50.0
+
+    def frame_rate(self):
+        """The game's frames a second over the last seconds (50 until it is known)."""
+        if len(self.passes) < 2:
+            return 50.0
+        (then, before), (now, frames) = self.passes[0], self.passes[-1]
+        if now - then < 0.5 or frames <= before:
+            return 50.0
+        return min(50.0, max(5.0, (frames - before) / (now - then)))
 
     def quit(self):
         """Escape on the title ends the program."""
@@ -392,6 +784,8 @@ class NativeGame:
         return done.returncode, done.stdout.decode().replace("\r", "").strip()
 
     def close(self):
+        if getattr(self, "inputs", None) is not None:
+            self.inputs.close()
         if self.process is not None and self.process.poll() is None:
             os.killpg(self.process.pid, signal.SIGKILL)
             self.process.wait()
@@ -422,13 +816,14 @@ class WineGame(NativeGame):
         user = [u for u in os.listdir(users) if u != "Public"][0]
         self.replays = os.path.join(users, user, "AppData", "Roaming", "QUORIX", "replays")
         self.process = None
+        self.frames, self.passes = 0, []
 
     def command(self):
         return [self.wine, self.program, "-w800x600"]
 
     def environment(self):
         # Windows' SDL has a video driver of its own.
-        env = dict(os.environ, DISPLAY=self.display.name, SDL_AUDIODRIVER="dummy")
+        env = dict(os.environ, DISPLAY=self.display.name, SDL_AUDIODRIVER="dummy", QUORIX_TRACE="1")
         env.pop("SDL_VIDEODRIVER", None)
         return env
 
@@ -450,6 +845,7 @@ class WineGame(NativeGame):
 class WebGame:
     """The site in headless Chromium (tests/web/devtools.py), with the fake pad."""
 
+
     def __init__(self, site, scratch):
         sys.path.insert(0, os.path.join(SOURCE, "tests", "web"))
         import devtools
@@ -463,6 +859,7 @@ class WebGame:
         self.browser.call("Emulation.setDeviceMetricsOverride", width=1200, height=800, deviceScaleFactor=1,
                           mobile=False)
         self.scratch = scratch
+        self.passes = []
 
     def start(self):
         self.browser.open(self.server.url + "index.html?-w800x600")
@@ -495,7 +892,21 @@ class WebGame:
 
     def clock(self):
         """The game's own time: a loaded machine runs the page's passes slower than 50 a second."""
-        return self.browser.evaluate("window.quorix.passes()") / 50.0
+        passes = self.browser.evaluate("window.quorix.passes()")
+        now = time.monotonic()
+        self.passes.append((now, passes))
+        while len(self.passes) > 2 and now - self.passes[1][0] > 2:
+            self.passes.pop(0)
+        return passes / 50.0
+
+    def frame_rate(self):
+        """The page's passes a second over the last seconds (50 until it is known)."""
+        if len(self.passes) < 2:
+            return 50.0
+        (then, before), (now, passes) = self.passes[0], self.passes[-1]
+        if now - then < 0.5 or passes <= before:
+            return 50.0
+        return min(50.0, max(5.0, (passes - before) / (now - then)))
 
     def quit(self):
         pass
@@ -539,7 +950,7 @@ def record_game(game, players, ending, seed, pad):
         inputs.key(str(players))
         started_by = "key %d" % players
     log("%d-player game started by %s, ending: %s" % (players, started_by, ending))
-    sent = play(inputs, PLAY_SECONDS[players], players, rng, pad, game.pause, game.clock)
+    sent = play(inputs, PLAY_SECONDS, players, rng, pad, game, lambda: bool(set(game.kept()) - before))
     if ending == "bait":
         # Left alone, the enemies carry the bait off; the ships keep turning now and then.
         deadline = time.monotonic() + END_SECONDS
@@ -566,7 +977,7 @@ def record_game(game, players, ending, seed, pad):
     amid = []
     if ending == "next":
         before_next = set(game.kept())
-        amid_sent = play(inputs, 10, 1, rng, pad, game.pause, game.clock)
+        amid_sent = play(inputs, 10, 1, rng, pad, game)
         inputs.key("Escape")
         deadline = time.monotonic() + 60
         while not set(game.kept()) - before_next:
@@ -613,8 +1024,8 @@ def record_one(out, platform, program, where, players, ending, seed):
             if said_end != VERDICT_END[kept_ending]:
                 return "%s ended %s, not by %s (%s)" % (name, said_end, kept_ending, line.replace("\n", "; "))
             frames = int(re.search(r"frames: (\d+)", line).group(1))
-            if frames < MIN_FRAMES[kept_players] and kept_ending != "amid-leave":
-                return "%s lasted %d frames, fewer than %d" % (name, frames, MIN_FRAMES[kept_players])
+            if frames < MIN_FRAMES and kept_ending != "amid-leave":
+                return "%s lasted %d frames, fewer than %d" % (name, frames, MIN_FRAMES)
             kept.append((kept_players, kept_ending, name, data, used, text, line, frames))
         for kept_players, kept_ending, name, data, used, text, line, frames in kept:
             stem = "%s-%dp-%s" % (platform, kept_players, kept_ending)
@@ -651,12 +1062,12 @@ def main():
     signal.signal(signal.SIGTERM, _exit_on_signal)
     signal.signal(signal.SIGINT, _exit_on_signal)
     os.makedirs(out, exist_ok=True)
-    where = {"debian12": "Debian 12 (Xvfb, xdotool)", "debian13": "Debian 13 (a fresh root; Xvfb, xdotool)",
-             "wine": "Windows build under Wine (Xvfb, xdotool)", "web": "the page in headless Chromium"}[platform]
+    where = {"debian12": "Debian 12 (Xvfb, XTEST)", "debian13": "Debian 13 (a fresh root; Xvfb, XTEST)",
+             "wine": "Windows build under Wine (Xvfb, XTEST)", "web": "the page in headless Chromium"}[platform]
     status = 0
     for index, (players, ending) in enumerate(games):
         # A game the enemies won before its ending came (or before two minutes) is played again.
-        for attempt in range(3):
+        for attempt in range(ATTEMPTS):
             failure = record_one(out, platform, program, where, players, ending, 1000 * index + 10 * attempt + players)
             if failure is None:
                 break
