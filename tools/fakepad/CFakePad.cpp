@@ -60,6 +60,14 @@ bool CFakePad::Apply(const std::string& line, std::string* why)
         *why = "line longer than " + std::to_string(sLineLimit) + " bytes";
         return false;
     }
+    for (char c : line)
+    {
+        if (c < ' ' || c > '~')
+        {
+            *why = "a byte that is not printable ASCII";
+            return false;
+        }
+    }
     std::istringstream words(line);
     std::string verb;
     words >> verb;
