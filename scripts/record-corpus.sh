@@ -4,7 +4,8 @@
 # tools/corpus/record_corpus.py with keys, the mouse and a pad (the page's in
 # the browser, elsewhere the FUSE pad of tools/fakepad, which SDL and Wine open
 # through SDL_JOYSTICK_DEVICE: it needs /dev/fuse and libfuse3-dev, here and in
-# the Debian 13 root), on every platform the game ships for, at once:
+# the Debian 13 root, and Wine's winebus reads it through libsdl2-2.0-0), on
+# every platform the game ships for, at once:
 #   Debian 12   this machine's plain build (build/), in Xvfb
 #   Debian 13   a fresh root (scripts/try-debian.sh), the game built and played there
 #   Windows     the release zip (build-windows/, scripts/windows.sh) under Wine in Xvfb

@@ -626,6 +626,7 @@ def record_game(game, players, ending, seed, pad, fake_pad=None):
     if fake_pad is not None:
         # The game names each pad it opened as it starts.
         if "Gamepad 1 (" not in game.output():
+            # (Under Wine the pad reaches the game through winebus, which needs libsdl2-2.0-0.)
             raise RecordFailed("the game did not open the fake pad: %s" % game.output()[-300:])
         inputs = FakePadInput(inputs, fake_pad, game.pause)
     before = set(game.kept())
