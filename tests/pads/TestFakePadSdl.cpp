@@ -141,9 +141,9 @@ TEST(FakePadSdl, SdlOpensItAndTheGameReadsItsPresses)
     SDL_JoystickEventState(SDL_ENABLE);
 
     // The layout the game picks for it, as it does at start.
-    const SPadLayout& layout = CPadLayouts::Choose(CPadLayouts::CurrentPath(), SDL_JoystickName(0),
-                                                   SDL_JoystickNumButtons(joystick), SDL_JoystickNumAxes(joystick),
-                                                   SDL_JoystickNumHats(joystick));
+    const std::string name = SDL_JoystickName(0);
+    const SPadLayout& layout = CPadLayouts::Choose(CPadLayouts::CurrentPath(), name, SDL_JoystickNumButtons(joystick),
+                                                   SDL_JoystickNumAxes(joystick), SDL_JoystickNumHats(joystick));
     EXPECT_STREQ(layout.mName, "Xbox layout");
     CPadInput input;
     std::ostringstream errors;
