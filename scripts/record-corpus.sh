@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Records the replay corpus (tests/replays/) anew: real games of two minutes or
 # more (one- and two-player), played by tools/corpus/record_corpus.py, which
-# watches the window and aims, with keys, the mouse and (in
-# the browser) a pad, on every platform the game ships for, at once:
+# watches the window and aims, with keys, the mouse and a pad (the page's in
+# the browser, elsewhere the FUSE pad of tools/fakepad, which SDL and Wine open
+# through SDL_JOYSTICK_DEVICE: it needs /dev/fuse and libfuse3-dev, here and in
+# the Debian 13 root, and Wine's winebus reads it through libsdl2-2.0-0), on
+# every platform the game ships for, at once:
 #   Debian 12   this machine's plain build (build/), in Xvfb
 #   Debian 13   a fresh root (scripts/try-debian.sh), the game built and played there
 #   Windows     the release zip (build-windows/, scripts/windows.sh) under Wine in Xvfb
@@ -32,9 +35,9 @@ done
 jobs=${QUORIX_JOBS:-4}
 recorder=$root_dir/tools/corpus/record_corpus.py
 # The games of each platform, PLAYERS:ENDING (tools/corpus/record_corpus.py).
-debian12_games=(1:bait 2:leave)
-debian13_games=(1:close 2:next)
-wine_games=(1:next 2:close)
+debian12_games=(1:bait 2:leave 1:leave:pad 2:bait:pad)
+debian13_games=(1:close 2:next 1:next:pad 2:close:pad)
+wine_games=(1:next 2:close 1:close:pad 2:leave:pad)
 web_games=(1:leave 2:bait)
 
 stage=$(mktemp -d "${TMPDIR:-/tmp}/quorix-corpus.XXXXXX")
@@ -51,30 +54,34 @@ house_signals
 echo "=== builds"
 cmake -S "$root_dir" -B "$root_dir/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$stage/configure.log" 2>&1 ||
   { cat "$stage/configure.log"; exit 1; }
-cmake --build "$root_dir/build" -j "$jobs" --target quorix
+cmake --build "$root_dir/build" -j "$jobs" --target quorix quorix-fakepad
+export QUORIX_FAKEPAD=$root_dir/build/tools/fakepad/quorix-fakepad
 QUORIX_JOBS=$jobs "$root_dir/scripts/windows.sh" >"$stage/windows.log" 2>&1 || { tail -n 30 "$stage/windows.log"; exit 1; }
 QUORIX_JOBS=$jobs "$root_dir/scripts/web.sh" >"$stage/web.log" 2>&1 || { tail -n 30 "$stage/web.log"; exit 1; }
 version=$(house_version "$root_dir")
 
 echo "=== recording on Debian 12, under Wine, in the browser and in a Debian 13 root"
 mkdir -p "$stage/recorded"
-bounded 2700 /usr/bin/python3 "$recorder" "$stage/recorded" debian12 "$root_dir/build/quorix" "${debian12_games[@]}" \
+bounded 3600 /usr/bin/python3 "$recorder" "$stage/recorded" debian12 "$root_dir/build/quorix" "${debian12_games[@]}" \
   >"$stage/debian12.log" 2>&1 &
 pids+=($!)
-bounded 2700 /usr/bin/python3 "$recorder" "$stage/recorded" wine \
+bounded 3600 /usr/bin/python3 "$recorder" "$stage/recorded" wine \
   "$root_dir/build-windows/release/quorix-$version-windows-x64.zip" "${wine_games[@]}" >"$stage/wine.log" 2>&1 &
 pids+=($!)
-bounded 2700 /usr/bin/python3 "$recorder" "$stage/recorded" web "$root_dir/build-web/quorix-$version-web" \
+bounded 3600 /usr/bin/python3 "$recorder" "$stage/recorded" web "$root_dir/build-web/quorix-$version-web" \
   "${web_games[@]}" >"$stage/web-record.log" 2>&1 &
 pids+=($!)
-# In the root: the game alone built (the test command is not needed to play),
-# then played; the replays come out through the root's folder.
+# In the root: the game and the fake pad alone built (the test command is not
+# needed to play), then played; the replays come out through the root's folder.
+# The root's own small /dev lacks the FUSE device a real machine has: it gets one.
 # shellcheck disable=SC2016 # expanded in the root
-trixie_command='cmake -S . -B build-corpus -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIX_TESTS=OFF -DQUORIX_BENCH=OFF >/dev/null &&
-  cmake --build build-corpus -j '"$jobs"' --target quorix >/dev/null &&
-  rm -rf recorded && python3 tools/corpus/record_corpus.py recorded debian13 build-corpus/quorix "$@"'
-bounded 3600 "$root_dir/scripts/try-debian.sh" -r "$trixie" -k \
-  -p 'scripts/deps.sh play && apt-get install -y -qq --no-install-recommends xvfb xauth xdotool x11-utils python3 procps >/dev/null' \
+trixie_command='{ [ -e /dev/fuse ] || mknod -m 666 /dev/fuse c 10 229; } &&
+  cmake -S . -B build-corpus -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIX_TESTS=OFF -DQUORIX_BENCH=OFF >/dev/null &&
+  cmake --build build-corpus -j '"$jobs"' --target quorix quorix-fakepad >/dev/null &&
+  rm -rf recorded && QUORIX_FAKEPAD=$PWD/build-corpus/tools/fakepad/quorix-fakepad \
+  python3 tools/corpus/record_corpus.py recorded debian13 build-corpus/quorix "$@"'
+bounded 5400 "$root_dir/scripts/try-debian.sh" -r "$trixie" -k \
+  -p 'scripts/deps.sh play && apt-get install -y -qq --no-install-recommends xvfb xauth xdotool x11-utils python3 procps fuse3 libfuse3-dev pkgconf >/dev/null' \
   trixie sh -c "$trixie_command" sh "${debian13_games[@]}" >"$stage/debian13.log" 2>&1 &
 pids+=($!)
 status=0
@@ -115,10 +122,13 @@ are short on purpose, to show a game that begins amid another. The test
 command verifies every one of them with the Linux
 build (`replays_corpus`), the Windows build under Wine (`windows_corpus`) and
 the page in headless Chromium (`web_replays_corpus`): a replay that parts, or a
-verdict that differs, fails. Pads: only the browser's games use one (the
-page's pad, through a fake `navigator.getGamepads`); this machine's kernel has
-neither uinput nor the joystick device, so no virtual pad SDL or Wine could see
-can be made for the others.
+verdict that differs, fails. Pads: the browser's games use the page's pad
+(through a fake `navigator.getGamepads`); the games named `*-pad-*` on Debian
+12, Debian 13 and under Wine use the fake pad of `tools/fakepad` (a FUSE file
+that answers as the kernel's event device of an xpad-like pad; SDL 1.2, SDL 2
+under the compatibility layer and Wine's SDL 2 open it through
+`SDL_JOYSTICK_DEVICE`), since this machine's kernel has neither uinput nor the
+joystick device to make a real virtual pad.
 
 | File | Recorded on | Players | Length | Inputs sent | Ending |
 |---|---|---|---|---|---|

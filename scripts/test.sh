@@ -78,7 +78,7 @@ fi
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 if configure_and_build build-asan all -DQUORIX_SANITIZE=address -DQUORIX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
   maths_flags build-asan asan
-  env "${asan_env[@]}" ctest --test-dir build-asan -j "$jobs" || failed+=("asan tests")
+  env "${asan_env[@]}" ctest --test-dir build-asan -j "$jobs" -LE fakepad || failed+=("asan tests")
 else
   failed+=("asan build")
 fi
@@ -111,7 +111,7 @@ else
   echo "Fuzz, ThreadSanitizer and AddressSanitizer steps passed."
 fi
 if [ "$plain_ok" = 1 ]; then
-  ctest --test-dir build -j "$jobs" -LE soak || failed+=("plain tests")
+  ctest --test-dir build -j "$jobs" -LE 'soak|fakepad' || failed+=("plain tests")
 fi
 cat "$root/build-windows/windows-summary.txt" 2>/dev/null || echo "Windows tests under Wine: none ran (build failed)"
 [ ${#failed[@]} -eq 0 ]

@@ -231,7 +231,13 @@ def case_kept(browser, url, corpus, quorix, scratch):
         raise TestFailure("the watched replay ended with %s" % ended)
 
 
-CASES = {"corpus": (case_corpus, 900), "kept": (case_kept, 600)}
+CASES = {"corpus": (case_corpus, None), "kept": (case_kept, 600)}
+
+
+def corpus_bound(corpus):
+    """The corpus case's bound grows with the corpus: the page verifies a
+    two-player game in up to 100 s on a loaded machine (load 150 here)."""
+    return 300 + 60 * len(glob.glob(os.path.join(corpus, "*.qrp")))
 
 
 def main():
@@ -244,6 +250,7 @@ def main():
         print("FAIL: no index.html in %s (build the site with scripts/web.sh)" % site)
         return 1
     run, bound = CASES[case]
+    bound = bound or corpus_bound(corpus)
     devtools.stop_on_signals(bound)
     started = time.monotonic()
     scratch = tempfile.mkdtemp(prefix="quorix-replay-page-")

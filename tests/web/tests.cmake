@@ -31,7 +31,11 @@ endforeach()
 # The page's replays (tests/web/replay_page.py): every corpus replay verifies in
 # the page with its kept verdict, damaged ones as native -verify says; a game
 # played in the page is listed, verified, downloaded and watched.
-foreach(case_and_bound corpus:960 kept:660)
+# The corpus case's bound follows the corpus (replay_page.py's corpus_bound, a minute more).
+file(GLOB corpus_replays CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/replays/*.qrp)
+list(LENGTH corpus_replays corpus_count)
+math(EXPR corpus_bound "360 + 60 * ${corpus_count}")
+foreach(case_and_bound corpus:${corpus_bound} kept:660)
   string(REPLACE ":" ";" pair ${case_and_bound})
   list(GET pair 0 case)
   list(GET pair 1 bound)

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Plays real games of QUORIX as a player would and keeps their replays for the
 corpus (tests/replays/): the program started as a player starts it, played with
-keys, the mouse and (in the browser) a pad, by a player that watches the
-window (sight.py, pilot.py) and keeps the bait (games of two minutes or more:
-see PLAY_SECONDS), ended one of the four ways a game ends. Not part of the
-test command (scripts/record-corpus.sh runs it on every platform).
+keys, the mouse and a pad (the page's, or on Linux and under Wine the fake
+pad of tools/fakepad), by a player that watches the window (sight.py,
+pilot.py) and keeps the bait (games of two minutes or more: see
+PLAY_SECONDS), ended one of the four ways a game ends. Not part of the test
+command (scripts/record-corpus.sh runs it on every platform).
   record_corpus.py OUT PLATFORM PROGRAM GAME...
 OUT       the folder the replays go to: NAME.qrp, NAME.verify (the recording
           platform's own -verify line) and NAME.line (the README's line)
@@ -12,9 +13,13 @@ PLATFORM  debian12 or debian13 (PROGRAM: the quorix binary, run in Xvfb with its
           files/ from the source tree), wine (PROGRAM: the Windows release zip,
           unpacked and run under Wine in Xvfb) or web (PROGRAM: the site folder,
           opened in headless Chromium)
-GAME      PLAYERS:ENDING, ENDING one of bait (the last bait carried off),
-          leave (Escape, or the pad's back in the browser), next (1 starts the
-          next game), close (the window closed)
+GAME      PLAYERS:ENDING[:pad], ENDING one of bait (the last bait carried off),
+          leave (Escape, or the pad's back with a pad), next (1 starts the
+          next game), close (the window closed); :pad plays with the fake pad
+          too (debian12, debian13, wine: tools/fakepad's quorix-fakepad, found
+          by QUORIX_FAKEPAD or in build/; root and /dev/fuse needed) and puts
+          "pad" in the replay's name (PLATFORM-Np-pad-ENDING); the browser's
+          games always use its pad
 The player's few random choices come from a generator with a fixed seed per
 game; what it sees makes every run another game all the same.
 QUORIX_RECORD_SECONDS=N plays every game N s of its frames (a trial); QUORIX_RECORD_DEBUG=DIR
@@ -25,6 +30,7 @@ import ctypes
 import os
 import random
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -417,6 +423,91 @@ class PageInput:
 
 # The browser's standard pad buttons the game reads.
 PAD_FIRE, PAD_THRUST, PAD_LEFT, PAD_RIGHT, PAD_BACK, PAD_START = 0, 1, 14, 15, 8, 9
+
+
+class FakePad:
+    """A pad SDL opens where the kernel can make none (no uinput, no joystick
+    device): tools/fakepad's FUSE file system, mounted in a folder of the
+    scratch folder until close(). SDL_JOYSTICK_DEVICE=device() makes SDL 1.2,
+    SDL 2 under the compatibility layer and Wine's SDL 2 (winebus) see it."""
+
+    def __init__(self, scratch):
+        tool = os.environ.get("QUORIX_FAKEPAD") or os.path.join(SOURCE, "build", "tools", "fakepad", "quorix-fakepad")
+        if not os.access(tool, os.X_OK):
+            raise RecordFailed("no fake pad tool at %s (build quorix-fakepad, or set QUORIX_FAKEPAD)" % tool)
+        self.mount = os.path.join(scratch, "fakepad")
+        os.makedirs(self.mount)
+        self.log = open(os.path.join(scratch, "fakepad.log"), "wb")
+        self.process = subprocess.Popen([tool, self.mount], stdout=subprocess.PIPE, stderr=self.log,
+                                        start_new_session=True)
+        self.control = None
+        ready, _, _ = select.select([self.process.stdout], [], [], 30)
+        if not ready or self.process.stdout.readline().strip() != b"ready":
+            self.close()
+            raise RecordFailed("the fake pad did not mount: %s" % open(self.log.name, "rb").read().decode(errors="replace"))
+        self.control = os.open(os.path.join(self.mount, "control"), os.O_WRONLY)
+
+    def device(self):
+        return os.path.join(self.mount, "pad")
+
+    def send(self, line):
+        os.write(self.control, (line + "\n").encode())
+
+    def close(self):
+        """Unmounts (the tool does on SIGTERM) and removes the mount's folder."""
+        if self.control is not None:
+            os.close(self.control)
+            self.control = None
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(20)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+                subprocess.run(["umount", "-l", self.mount], check=False, stderr=subprocess.DEVNULL)
+        self.log.close()
+        try:
+            os.rmdir(self.mount)
+        except OSError:
+            pass
+
+
+class FakePadInput:
+    """Another platform's inputs (keys, mouse, window) with the fake pad beside
+    them, its controls named by the browser's standard buttons (PAD_*) as the
+    page's are: fire is the south button, thrust the east one, back and start
+    the xpad's 6 and 7, left the d-pad, right the stick."""
+
+    CONTROLS = {PAD_FIRE: ("button 0 1", "button 0 0"), PAD_THRUST: ("button 1 1", "button 1 0"),
+                PAD_BACK: ("button 6 1", "button 6 0"), PAD_START: ("button 7 1", "button 7 0"),
+                PAD_LEFT: ("hat -1 0", "hat 0 0"), PAD_RIGHT: ("axis 0 30000", "axis 0 0")}
+
+    def __init__(self, inputs, fake_pad, pause):
+        self.inputs, self.fake_pad, self.pause = inputs, fake_pad, pause
+        self.pad_held = set()
+
+    def __getattr__(self, name):
+        return getattr(self.inputs, name)
+
+    def pad_down(self, button):
+        self.fake_pad.send(self.CONTROLS[button][0])
+        self.pad_held.add(button)
+
+    def pad_up(self, button):
+        self.fake_pad.send(self.CONTROLS[button][1])
+        self.pad_held.discard(button)
+
+    def pad(self, button, hold=0.1):
+        self.pad_down(button)
+        self.pause(hold)
+        self.pad_up(button)
+        self.pause(0.05)
+
+    def let_go(self):
+        self.inputs.let_go()
+        for button in list(self.pad_held):
+            self.pad_up(button)
 
 
 # Where each ship starts (an 800 by 600 window, screen pixels), and its keys.
@@ -935,13 +1026,20 @@ class WebGame:
 
 # --- one game ---
 
-def record_game(game, players, ending, seed, pad):
+def record_game(game, players, ending, seed, pad, fake_pad=None):
     """Plays one game to its ending; returns [(players, ending, name, bytes,
     inputs sent, ending text)]: that game's, and for the ending next also the
     next game's, played a little and left with Escape (a game begun amid the
-    one before: its ships, shots and debris in its start state)."""
+    one before: its ships, shots and debris in its start state). With
+    fake_pad (a FakePad) its pad plays beside the keys and the mouse."""
     rng = random.Random(seed)
     inputs = game.start()
+    if fake_pad is not None:
+        # The game names each pad it opened as it starts.
+        if "Gamepad 1 (" not in game.output():
+            # (Under Wine the pad reaches the game through winebus, which needs libsdl2-2.0-0.)
+            raise RecordFailed("the game did not open the fake pad: %s" % game.output()[-300:])
+        inputs = FakePadInput(inputs, fake_pad, game.pause)
     before = set(game.kept())
     if pad and players == 1:
         inputs.pad(PAD_START, 0.3)
@@ -1003,18 +1101,25 @@ def record_game(game, players, ending, seed, pad):
     return [(players, ending, new[0], game.read(new[0]), used, text)] + amid
 
 
-def record_one(out, platform, program, where, players, ending, seed):
-    """Records one game into out; None, or why it could not."""
+def record_one(out, platform, program, where, players, ending, seed, with_pad=False):
+    """Records one game into out (with the fake pad too if with_pad); None, or why it could not."""
     scratch = tempfile.mkdtemp(prefix="quorix-record-")
     game = None
+    fake_pad = None
     try:
+        if with_pad and platform != "web":
+            # Before the game and Wine's prefix start: both read the variable once.
+            fake_pad = FakePad(scratch)
+            os.environ["SDL_JOYSTICK_DEVICE"] = fake_pad.device()
+            where = where[:-1] + ", the fake pad)"
         if platform == "wine":
             game = WineGame(program, scratch)
         elif platform == "web":
             game = WebGame(program, scratch)
         else:
             game = NativeGame(program, scratch)
-        recorded = record_game(game, players, ending, seed=seed, pad=platform == "web")
+        recorded = record_game(game, players, ending, seed=seed, pad=platform == "web" or fake_pad is not None,
+                               fake_pad=fake_pad)
         kept = []
         for kept_players, kept_ending, name, data, used, text in recorded:
             verdict_status, line = game.verify(data, name)
@@ -1028,7 +1133,7 @@ def record_one(out, platform, program, where, players, ending, seed):
                 return "%s lasted %d frames, fewer than %d" % (name, frames, MIN_FRAMES)
             kept.append((kept_players, kept_ending, name, data, used, text, line, frames))
         for kept_players, kept_ending, name, data, used, text, line, frames in kept:
-            stem = "%s-%dp-%s" % (platform, kept_players, kept_ending)
+            stem = "%s-%dp-%s%s" % (platform, kept_players, "pad-" if fake_pad else "", kept_ending)
             with open(os.path.join(out, stem + ".qrp"), "wb") as f:
                 f.write(data)
             with open(os.path.join(out, stem + ".verify"), "w") as f:
@@ -1044,6 +1149,9 @@ def record_one(out, platform, program, where, players, ending, seed):
     finally:
         if game is not None:
             game.close()
+        if fake_pad is not None:
+            fake_pad.close()
+            os.environ.pop("SDL_JOYSTICK_DEVICE", None)
         shutil.rmtree(scratch, ignore_errors=True)
 
 
@@ -1054,24 +1162,25 @@ def main():
     out, platform, program = sys.argv[1:4]
     games = []
     for spec in sys.argv[4:]:
-        found = re.match(r"^([12]):(%s)$" % "|".join(ENDINGS), spec)
+        found = re.match(r"^([12]):(%s)(:pad)?$" % "|".join(ENDINGS), spec)
         if not found:
-            print("bad game %r: PLAYERS:ENDING" % spec, file=sys.stderr)
+            print("bad game %r: PLAYERS:ENDING[:pad]" % spec, file=sys.stderr)
             return 2
-        games.append((int(found.group(1)), found.group(2)))
+        games.append((int(found.group(1)), found.group(2), found.group(3) is not None))
     signal.signal(signal.SIGTERM, _exit_on_signal)
     signal.signal(signal.SIGINT, _exit_on_signal)
     os.makedirs(out, exist_ok=True)
     where = {"debian12": "Debian 12 (Xvfb, XTEST)", "debian13": "Debian 13 (a fresh root; Xvfb, XTEST)",
              "wine": "Windows build under Wine (Xvfb, XTEST)", "web": "the page in headless Chromium"}[platform]
     status = 0
-    for index, (players, ending) in enumerate(games):
+    for index, (players, ending, with_pad) in enumerate(games):
         # A game the enemies won before its ending came (or before two minutes) is played again.
         for attempt in range(ATTEMPTS):
-            failure = record_one(out, platform, program, where, players, ending, 1000 * index + 10 * attempt + players)
+            failure = record_one(out, platform, program, where, players, ending, 1000 * index + 10 * attempt + players,
+                                 with_pad)
             if failure is None:
                 break
-            log("FAILED %d:%s (attempt %d): %s" % (players, ending, attempt + 1, failure))
+            log("FAILED %d:%s%s (attempt %d): %s" % (players, ending, ":pad" if with_pad else "", attempt + 1, failure))
         else:
             status = 1
     return status
