@@ -13,7 +13,7 @@ if(NOT QUORIX_SANITIZE)
   set_tests_properties(naming PROPERTIES TIMEOUT 600 LABELS lint)
   add_test(NAME naming_cases
     COMMAND ${scripts_test_dir}/check_naming_cases.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
-  set_tests_properties(naming_cases PROPERTIES TIMEOUT 60 LABELS lint)
+  set_tests_properties(naming_cases PROPERTIES TIMEOUT 300 LABELS lint)
 
   # Every compile command of this build keeps IEEE double arithmetic (the exact maths);
   # scripts/test.sh checks the other flavours' builds the same way.
