@@ -167,7 +167,9 @@ void CSdlApp::TakePad(int device, const char* name, const SPadFacts& facts, EPad
 const SPadLayout& CSdlApp::SetUpPad(int pad, EPadPath path, const char* name, int buttons, int axes, int hats,
                                     std::ostream& out)
 {
-    const SPadLayout& layout = CPadLayouts::Choose(path, name != nullptr ? name : "", buttons, axes, hats);
+    // A named string: gcc 14 takes a reference returned beside a temporary for a dangling one.
+    const std::string padName = name != nullptr ? name : "";
+    const SPadLayout& layout = CPadLayouts::Choose(path, padName, buttons, axes, hats);
     CPadMapping mapping;
     // The layouts are the game's own texts and parse clean (the layout tests parse each one).
     std::ostringstream layoutErrors;
