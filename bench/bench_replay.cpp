@@ -468,6 +468,19 @@ private:
     std::vector<const CVectorUnit*> mCovered;
 };
 
+// A game made after CRandom::Seed(1) at scale 1, at 1280x1024, recording from
+// its first frame (which reads the shapes), begun by the players' key.
+void BeginRecordedGame(CSdlQuorix& game, SDLKey playersKey)
+{
+    game.mWidth = 1280;
+    game.mHeight = 1024;
+    game.SetResolution(1280, 1024);
+    game.StartRecording();
+    game.RunFrame();
+    game.DeliverKey(playersKey, true);
+    game.DeliverKey(playersKey, false);
+}
+
 // The bot's game of the given frames, recorded, then verified in this process
 // (the time) and by the real binary (its counters).
 void VerifyBotGame(benchmark::State& state, std::uint32_t frames)
@@ -485,13 +498,7 @@ void VerifyBotGame(benchmark::State& state, std::uint32_t frames)
         CRandom::Seed(1);
         gGlobalScale = 1.0f;
         CSdlQuorix game;
-        game.mWidth = 1280;
-        game.mHeight = 1024;
-        game.SetResolution(1280, 1024);
-        game.StartRecording();
-        game.RunFrame(); // the first frame reads the shapes
-        game.DeliverKey(SDLK_2, true);
-        game.DeliverKey(SDLK_2, false);
+        BeginRecordedGame(game, SDLK_2);
         CTwoPlayerBot bot;
         for (std::uint32_t f = 0; f < frames && game.mGameState == EGAME_PLAY; ++f)
         {
@@ -639,13 +646,7 @@ void BM_VerifyHostile(benchmark::State& state)
     CRandom::Seed(1);
     gGlobalScale = 1.0f;
     CSdlQuorix game;
-    game.mWidth = 1280;
-    game.mHeight = 1024;
-    game.SetResolution(1280, 1024);
-    game.StartRecording();
-    game.RunFrame();
-    game.DeliverKey(SDLK_1, true);
-    game.DeliverKey(SDLK_1, false);
+    BeginRecordedGame(game, SDLK_1);
     std::string bytes;
     SReplay head = game.mRecord;
     head.mEndFrame = 1000;

@@ -127,16 +127,23 @@ void sReport(benchmark::State& state, std::vector<double> latencies, int done, d
     state.counters["clients"] = sClients;
 }
 
+// The site of the benchmark's arguments (store, servers); false, the benchmark
+// skipped, when it did not start.
+bool sStartSite(benchmark::State& state, bool postgres, SSite* site)
+{
+    if (site->Start(postgres, static_cast<int>(state.range(1))))
+        return true;
+    state.SkipWithError(postgres ? "no PostgreSQL (run under pg_virtualenv)" : "the server did not start");
+    return false;
+}
+
 void BM_AcceptedSubmissions(benchmark::State& state)
 {
     const bool postgres = state.range(0) != 0;
     const std::vector<std::string>& games = sGames();
     SSite site;
-    if (!site.Start(postgres, static_cast<int>(state.range(1))))
-    {
-        state.SkipWithError(postgres ? "no PostgreSQL (run under pg_virtualenv)" : "the server did not start");
+    if (!sStartSite(state, postgres, &site))
         return;
-    }
     std::vector<double> all;
     int accepted = 0;
     double seconds = 0;
@@ -173,11 +180,8 @@ void BM_TableReads(benchmark::State& state)
     const bool postgres = state.range(0) != 0;
     const std::vector<std::string>& games = sGames();
     SSite site;
-    if (!site.Start(postgres, static_cast<int>(state.range(1))))
-    {
-        state.SkipWithError(postgres ? "no PostgreSQL (run under pg_virtualenv)" : "the server did not start");
+    if (!sStartSite(state, postgres, &site))
         return;
-    }
     int ignored = 0;
     sLoad(site, 200, [&](int port, int i) { return Submit(port, games[static_cast<std::size_t>(i)], "Bench"); }, 201,
           &ignored); // a table of 200 games to read
