@@ -160,21 +160,21 @@ void sSegment(const float* m, const SVertex& a, const SVertex& b, float width)
     sTriangle(bLeft, aRight, bRight, falloff);
 }
 
-// A round point size window pixels across: the square around the circle where
-// its coverage ends.
+// A round point size window pixels across: one triangle around the circle where
+// its coverage ends (its corners twice that far from the centre). A software
+// rasteriser spends more on each triangle than on the few pixels a point adds.
 void sPoint(const float* m, const SVertex& p, float size)
 {
     float x, y;
     sToWindow(m, p, &x, &y);
     const SFalloff falloff = sFalloff(size * sGl.mDrawnScale);
     const float edge = falloff.mEdge;
-    const float reach = edge / sGl.mDrawnScale;
-    const SCorner lowerLeft = {x - reach, y - reach, -edge, -edge, &p};
-    const SCorner lowerRight = {x + reach, y - reach, edge, -edge, &p};
-    const SCorner upperLeft = {x - reach, y + reach, -edge, edge, &p};
-    const SCorner upperRight = {x + reach, y + reach, edge, edge, &p};
-    sTriangle(lowerLeft, lowerRight, upperLeft, falloff);
-    sTriangle(upperLeft, lowerRight, upperRight, falloff);
+    const float toWindow = 1.0f / sGl.mDrawnScale;
+    const float across = 1.7320508f * edge; // sqrt(3): half a side of the triangle
+    const SCorner top = {x, y + 2.0f * edge * toWindow, 0.0f, 2.0f * edge, &p};
+    const SCorner lowerLeft = {x - across * toWindow, y - edge * toWindow, -across, -edge, &p};
+    const SCorner lowerRight = {x + across * toWindow, y - edge * toWindow, across, -edge, &p};
+    sTriangle(lowerLeft, lowerRight, top, falloff);
 }
 
 void sDrawArrays(GLenum mode, const SVertex* vertices, std::size_t count, bool textured)

@@ -51,7 +51,7 @@ MAX_LIT_DIFFERENCE = 0.05
 # 99.2 % of the game's light (94.5 % with 4x multisampling); with lines 0.6
 # times as wide, 56 %; with the core and one ramp of every line culled (wound
 # the wrong way), 57 %; with the edges not smoothed (full coverage out to where
-# the smoothing ends), 161 %.
+# the smoothing ends), 161 %; with the points left out, 84 %.
 MAX_LINE_LIGHT_DIFFERENCE = 0.10
 # A browser window in which the page shows the canvas at about 0.55 of the game's size.
 SMALL_WINDOW = (560, 500)
