@@ -230,8 +230,7 @@ EM_JS(void, sDrawSmooth, (const float* vertices, int count, const float* project
         smooth = gl.quorixSmooth = {
             program: gl.getProgramParameter(program, gl.LINK_STATUS) ? program : null,
             projection: gl.getUniformLocation(program, "uProjection"),
-            buffer: gl.createBuffer(),
-            bytes: 0
+            buffer: gl.createBuffer()
         };
         if (!smooth.program)
             console.error("quorix: the lines' shader: " + gl.getProgramInfoLog(program));
@@ -243,11 +242,9 @@ EM_JS(void, sDrawSmooth, (const float* vertices, int count, const float* project
     gl.useProgram(smooth.program);
     gl.uniformMatrix4fv(smooth.projection, false, HEAPF32.subarray(projection >> 2, (projection >> 2) + 16));
     gl.bindBuffer(gl.ARRAY_BUFFER, smooth.buffer);
-    if (data.byteLength > smooth.bytes) {
-        smooth.bytes = Math.max(data.byteLength, 2 * smooth.bytes);
-        gl.bufferData(gl.ARRAY_BUFFER, smooth.bytes, gl.STREAM_DRAW);
-    }
-    gl.bufferSubData(gl.ARRAY_BUFFER, 0, data);
+    // New storage for every draw: overwriting what an earlier draw of the frame
+    // still reads would make the renderer wait for it or copy it.
+    gl.bufferData(gl.ARRAY_BUFFER, data, gl.STREAM_DRAW);
     var stride = floats * 4;
     [[2, 0], [4, 2], [2, 6], [3, 8]].forEach(function(attribute, index) {
         gl.enableVertexAttribArray(index);
