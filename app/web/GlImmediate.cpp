@@ -1,13 +1,16 @@
 // GL 1.x immediate mode as the game uses it, for WebGL: C definitions that take
 // the place of the browser's emulation of these calls (JavaScript). WebGL draws
-// lines one pixel wide and points not at all smoothly, so lines and points
-// become triangles here, at the widths the game sets, in window pixels, with
-// their own smooth edges: the vertex alpha ramps from the shape's coverage to 0
-// across one pixel at each side (the canvas has no multisampling: a software
-// rasteriser spends four times the work on four samples a pixel). The triangles
-// of consecutive lines and points are drawn together in one call, flushed before
-// anything that could change how they are drawn (a capability, the blend
-// function, a texture, a clear, any other draw) and at the buffer swap.
+// lines one pixel wide and points not at all smoothly, so here each line becomes
+// one quad and each point one square, at the widths the game sets, drawn by a
+// small shader of our own that smooths their edges: a fragment's coverage falls
+// from the shape's to nothing across one canvas pixel centred on the true edge
+// (its distance from the line's middle or the point's centre, in canvas pixels),
+// so a shape's light is its width. The canvas has no multisampling: a software
+// rasteriser spends four times the work on four samples a pixel, and a point
+// costs it two triangles this way, where a fan with a ring of coverage took 24.
+// The quads of consecutive lines and points are drawn together in one call,
+// flushed before anything that could change how they are drawn (a capability,
+// the blend function, a texture, a clear, any other draw) and at the buffer swap.
 // Everything else is handed over as client arrays, which the browser's emulation
 // draws with its matrices and textures. The canvas may hold fewer pixels than
 // the game's window (the page draws it at the size it is shown, index.html):
@@ -16,14 +19,13 @@
 // kept here as vertex lists.
 // NOTE: a list keeps only its vertices: the colour at glCallList applies, as
 // the game sets its colours outside its lists.
-// NOTE: the batched triangles are drawn with the projection in force at the
-// flush; the game sets it only at the start of a frame, after its clear.
+// NOTE: the batched quads are drawn with the projection in force at the flush;
+// the game sets it only at the start of a frame, after its clear.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL.h>
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <map>
@@ -46,6 +48,18 @@ struct SBatch
     std::vector<SVertex> mVertices;
 };
 
+// A corner of the smoothed triangles, as the shader reads it (sDrawSmooth).
+struct SSmoothVertex
+{
+    float mX, mY;           // window pixels
+    float mR, mG, mB, mA;   // the vertex's colour
+    float mLocalX, mLocalY; // from the line's middle or the point's centre, in canvas pixels
+    float mEdge;            // the distance at which coverage falls to nothing
+    float mFall;            // coverage lost per canvas pixel towards the edge
+    float mCoverage;        // the shape's coverage inside (its width, for one under a pixel)
+};
+static_assert(sizeof(SSmoothVertex) == 11 * sizeof(float), "the shader reads 11 floats a vertex");
+
 struct SImmediate
 {
     float mColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -57,8 +71,8 @@ struct SImmediate
     GLuint mRecording = 0;
     GLuint mNextList = 1;
     std::map<GLuint, std::vector<SBatch>> mLists;
-    // Triangles in window pixels waiting to be drawn in one call.
-    std::vector<SVertex> mTriangles;
+    // Smoothed triangles in window pixels waiting to be drawn in one call.
+    std::vector<SSmoothVertex> mTriangles;
     // The canvas's pixels per window pixel (1: the canvas is the game's size).
     float mDrawnScale = 1.0f;
 };
@@ -76,61 +90,54 @@ void sToWindow(const float* m, const SVertex& in, float* x, float* y)
 // The colour every vertex of the batch being drawn takes (a list's), or null for their own.
 const float* sListColour = nullptr;
 
-// A corner of a triangle: a window position, the vertex whose colour it takes, its coverage.
+// How a line's or point's coverage falls off: full inside, to nothing across one
+// canvas pixel centred on its true edge.
+struct SFalloff
+{
+    float mEdge;     // canvas pixels from the middle where coverage ends
+    float mFall;     // per canvas pixel
+    float mCoverage; // inside: 1, or the width of a shape under one pixel wide
+};
+
+// The falloff of a shape drawn canvas pixels wide.
+SFalloff sFalloff(float drawn)
+{
+    const float half = drawn * 0.5f;
+    const float inner = half > 0.5f ? half - 0.5f : 0.0f;
+    const float edge = half + 0.5f;
+    return {edge, 1.0f / (edge - inner), drawn < 1.0f ? drawn : 1.0f};
+}
+
+// A corner of a triangle: a window position, its place in the shape, the vertex whose colour it takes.
 struct SCorner
 {
     float mX, mY;
+    float mLocalX, mLocalY;
     const SVertex* mColour;
-    float mCoverage;
 };
 
-void sPush(const SCorner& corner)
+void sPush(const SCorner& corner, const SFalloff& falloff)
 {
-    SVertex v = *corner.mColour;
-    v.mX = corner.mX;
-    v.mY = corner.mY;
-    v.mZ = 0.0f;
-    if (sListColour != nullptr)
-    {
-        v.mR = sListColour[0];
-        v.mG = sListColour[1];
-        v.mB = sListColour[2];
-        v.mA = sListColour[3];
-    }
-    v.mA *= corner.mCoverage;
-    sGl.mTriangles.push_back(v);
+    const float* colour = sListColour != nullptr ? sListColour : &corner.mColour->mR;
+    sGl.mTriangles.push_back({corner.mX, corner.mY, colour[0], colour[1], colour[2], colour[3], corner.mLocalX,
+                              corner.mLocalY, falloff.mEdge, falloff.mFall, falloff.mCoverage});
 }
 
 // A triangle, turned counter-clockwise on the screen (the game's projection has
 // y up) whatever the order of its corners: the front face, which face culling
 // keeps. One without area is left out.
-void sTriangle(const SCorner& a, const SCorner& b, const SCorner& c)
+void sTriangle(const SCorner& a, const SCorner& b, const SCorner& c, const SFalloff& falloff)
 {
     const float turn = (b.mX - a.mX) * (c.mY - a.mY) - (b.mY - a.mY) * (c.mX - a.mX);
     if (turn == 0.0f)
         return;
-    sPush(a);
-    sPush(turn > 0.0f ? b : c);
-    sPush(turn > 0.0f ? c : b);
+    sPush(a, falloff);
+    sPush(turn > 0.0f ? b : c, falloff);
+    sPush(turn > 0.0f ? c : b, falloff);
 }
 
-// The quad between two parallel edges along a segment a-b, each at its offset
-// (in units of the unit normal n) and coverage.
-void sBand(float ax, float ay, float bx, float by, float nx, float ny, const SVertex& a, const SVertex& b,
-           float inner, float innerCoverage, float outer, float outerCoverage)
-{
-    const SCorner ai = {ax + nx * inner, ay + ny * inner, &a, innerCoverage};
-    const SCorner ao = {ax + nx * outer, ay + ny * outer, &a, outerCoverage};
-    const SCorner bi = {bx + nx * inner, by + ny * inner, &b, innerCoverage};
-    const SCorner bo = {bx + nx * outer, by + ny * outer, &b, outerCoverage};
-    sTriangle(ai, ao, bi);
-    sTriangle(bi, ao, bo);
-}
-
-// A segment width window pixels wide, each end in its vertex's colour: a core at
-// full coverage (a line under one canvas pixel wide covers that share of its
-// pixels), and a ramp of one canvas pixel to nothing on either side, centred on
-// the line's true edge.
+// A segment width window pixels wide, each end in its vertex's colour: one quad
+// reaching to where the coverage ends on either side.
 void sSegment(const float* m, const SVertex& a, const SVertex& b, float width)
 {
     float ax, ay, bx, by;
@@ -141,48 +148,33 @@ void sSegment(const float* m, const SVertex& a, const SVertex& b, float width)
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length <= 0.0f)
         return;
-    const float nx = -dy / length;
-    const float ny = dx / length;
-    const float pixel = 1.0f / sGl.mDrawnScale;
-    const float drawn = width * sGl.mDrawnScale;
-    const float core = drawn > 1.0f ? (drawn * 0.5f - 0.5f) * pixel : 0.0f;
-    const float edge = (drawn * 0.5f + 0.5f) * pixel;
-    const float coverage = drawn < 1.0f ? drawn : 1.0f;
-    if (core > 0.0f)
-        sBand(ax, ay, bx, by, nx, ny, a, b, -core, coverage, core, coverage);
-    sBand(ax, ay, bx, by, nx, ny, a, b, core, coverage, edge, 0.0f);
-    sBand(ax, ay, bx, by, nx, ny, a, b, -core, coverage, -edge, 0.0f);
+    const SFalloff falloff = sFalloff(width * sGl.mDrawnScale);
+    const float edge = falloff.mEdge;
+    const float nx = -dy / length * edge / sGl.mDrawnScale;
+    const float ny = dx / length * edge / sGl.mDrawnScale;
+    const SCorner aLeft = {ax + nx, ay + ny, 0.0f, edge, &a};
+    const SCorner aRight = {ax - nx, ay - ny, 0.0f, -edge, &a};
+    const SCorner bLeft = {bx + nx, by + ny, 0.0f, edge, &b};
+    const SCorner bRight = {bx - nx, by - ny, 0.0f, -edge, &b};
+    sTriangle(aLeft, aRight, bLeft, falloff);
+    sTriangle(bLeft, aRight, bRight, falloff);
 }
 
-// A round point size window pixels across: an octagon at full coverage inside a
-// ring of one canvas pixel that ramps to nothing, centred on the point's true edge.
+// A round point size window pixels across: one triangle around the circle where
+// its coverage ends (its corners twice that far from the centre). A software
+// rasteriser spends more on each triangle than on the few pixels a point adds.
 void sPoint(const float* m, const SVertex& p, float size)
 {
-    static const float sCos[8] = {1.0f, 0.70710678f, 0.0f, -0.70710678f, -1.0f, -0.70710678f, 0.0f, 0.70710678f};
     float x, y;
     sToWindow(m, p, &x, &y);
-    // Octagon radii that give it the circle's area.
-    const float area = 1.0548f;
-    const float pixel = 1.0f / sGl.mDrawnScale;
-    const float drawn = size * sGl.mDrawnScale;
-    const float radius = drawn * 0.5f;
-    const float core = (radius > 0.5f ? radius - 0.5f : 0.0f) * area * pixel;
-    const float edge = (radius + 0.5f) * area * pixel;
-    const float coverage = drawn < 1.0f ? drawn : 1.0f;
-    const SCorner centre = {x, y, &p, coverage};
-    for (int i = 0; i < 8; ++i)
-    {
-        const int j = (i + 1) % 8;
-        const float ci = sCos[i], si = sCos[(i + 6) % 8];
-        const float cj = sCos[j], sj = sCos[(j + 6) % 8];
-        const SCorner coreI = {x + core * ci, y + core * si, &p, coverage};
-        const SCorner coreJ = {x + core * cj, y + core * sj, &p, coverage};
-        const SCorner edgeI = {x + edge * ci, y + edge * si, &p, 0.0f};
-        const SCorner edgeJ = {x + edge * cj, y + edge * sj, &p, 0.0f};
-        sTriangle(centre, coreI, coreJ);
-        sTriangle(coreI, edgeI, coreJ);
-        sTriangle(coreJ, edgeI, edgeJ);
-    }
+    const SFalloff falloff = sFalloff(size * sGl.mDrawnScale);
+    const float edge = falloff.mEdge;
+    const float toWindow = 1.0f / sGl.mDrawnScale;
+    const float across = 1.7320508f * edge; // sqrt(3): half a side of the triangle
+    const SCorner top = {x, y + 2.0f * edge * toWindow, 0.0f, 2.0f * edge, &p};
+    const SCorner lowerLeft = {x - across * toWindow, y - edge * toWindow, -across, -edge, &p};
+    const SCorner lowerRight = {x + across * toWindow, y - edge * toWindow, across, -edge, &p};
+    sTriangle(lowerLeft, lowerRight, top, falloff);
 }
 
 void sDrawArrays(GLenum mode, const SVertex* vertices, std::size_t count, bool textured)
@@ -206,28 +198,77 @@ void sDrawArrays(GLenum mode, const SVertex* vertices, std::size_t count, bool t
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-// The most vertices one draw hands the emulation (1.7 MiB of them): it copies
-// them into buffers of at most 2 MiB (emscripten's GL_MAX_TEMP_BUFFER_SIZE) and
-// fails past that. A whole number of triangles.
-const std::size_t sMostVerticesPerDraw = 3 * 16384;
+// Draws count smoothed triangles' corners (SSmoothVertex, window pixels) with
+// the projection given, by the shader made on the context's first call. The
+// emulation leaves no program, array buffer or vertex array of its own behind
+// after each of its draws (no GL_UNSAFE_OPTS, cmake/Web.cmake); this leaves none
+// either. A shader the browser refuses is said on the console, and nothing drawn.
+EM_JS(void, sDrawSmooth, (const float* vertices, int count, const float* projection), {
+    var gl = GLctx;
+    var smooth = gl.quorixSmooth;
+    if (!smooth) {
+        var shader = function(type, text) {
+            var made = gl.createShader(type);
+            gl.shaderSource(made, text);
+            gl.compileShader(made);
+            return made;
+        };
+        var program = gl.createProgram();
+        gl.attachShader(program, shader(gl.VERTEX_SHADER,
+            "attribute vec2 aPosition; attribute vec4 aColour; attribute vec2 aLocal; attribute vec3 aFalloff;" +
+            "uniform mat4 uProjection; varying vec4 vColour; varying vec2 vLocal; varying vec3 vFalloff;" +
+            "void main() { vColour = clamp(aColour, 0.0, 1.0); vLocal = aLocal; vFalloff = aFalloff;" +
+            " gl_Position = uProjection * vec4(aPosition, 0.0, 1.0); }"));
+        gl.attachShader(program, shader(gl.FRAGMENT_SHADER,
+            "precision mediump float; varying vec4 vColour; varying vec2 vLocal; varying vec3 vFalloff;" +
+            "void main() { float inside = clamp((vFalloff.x - length(vLocal)) * vFalloff.y, 0.0, 1.0);" +
+            " gl_FragColor = vec4(vColour.rgb, vColour.a * inside * vFalloff.z); }"));
+        ["aPosition", "aColour", "aLocal", "aFalloff"].forEach(function(name, index) {
+            gl.bindAttribLocation(program, index, name);
+        });
+        gl.linkProgram(program);
+        smooth = gl.quorixSmooth = {
+            program: gl.getProgramParameter(program, gl.LINK_STATUS) ? program : null,
+            projection: gl.getUniformLocation(program, "uProjection"),
+            buffer: gl.createBuffer()
+        };
+        if (!smooth.program)
+            console.error("quorix: the lines' shader: " + gl.getProgramInfoLog(program));
+    }
+    if (!smooth.program)
+        return;
+    var floats = 11;
+    var data = HEAPF32.subarray(vertices >> 2, (vertices >> 2) + count * floats);
+    gl.useProgram(smooth.program);
+    gl.uniformMatrix4fv(smooth.projection, false, HEAPF32.subarray(projection >> 2, (projection >> 2) + 16));
+    gl.bindBuffer(gl.ARRAY_BUFFER, smooth.buffer);
+    // New storage for every draw: overwriting what an earlier draw of the frame
+    // still reads would make the renderer wait for it or copy it.
+    gl.bufferData(gl.ARRAY_BUFFER, data, gl.STREAM_DRAW);
+    var stride = floats * 4;
+    [[2, 0], [4, 2], [2, 6], [3, 8]].forEach(function(attribute, index) {
+        gl.enableVertexAttribArray(index);
+        gl.vertexAttribPointer(index, attribute[0], gl.FLOAT, false, stride, attribute[1] * 4);
+    });
+    gl.drawArrays(gl.TRIANGLES, 0, count);
+    for (var index = 0; index < 4; index++)
+        gl.disableVertexAttribArray(index);
+    gl.bindBuffer(gl.ARRAY_BUFFER, null);
+    gl.useProgram(null);
+});
 
-// Draws the waiting triangles (in window pixels, with the model-view matrix set
-// aside): in one call, or in as few as the emulation's buffers allow (an
-// explosion's thousands of points).
+// Draws the waiting smoothed triangles (in window pixels) in one call.
 void sFlush()
 {
     if (sGl.mTriangles.empty())
         return;
-    glPushMatrix();
-    glLoadIdentity();
-    const std::vector<SVertex>& all = sGl.mTriangles;
-    for (std::size_t first = 0; first < all.size(); first += sMostVerticesPerDraw)
-        sDrawArrays(GL_TRIANGLES, &all[first], std::min(all.size() - first, sMostVerticesPerDraw), false);
-    glPopMatrix();
+    float projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    sDrawSmooth(&sGl.mTriangles[0].mX, static_cast<int>(sGl.mTriangles.size()), projection);
     sGl.mTriangles.clear();
 }
 
-// Lines and points as triangles in window pixels, added to those waiting.
+// Lines and points as smoothed triangles in window pixels, added to those waiting.
 void sDrawWide(const SBatch& batch)
 {
     float m[16];

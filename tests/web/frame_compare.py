@@ -28,15 +28,16 @@ PASS = 150
 # A pixel is lit when a channel of either frame exceeds this.
 LIT = 40
 # Where the two frames may differ: along edges, where native line smoothing
-# (coverage) and the page's own smoothing (a one-pixel ramp of coverage at each
-# edge of a line's or point's triangles, app/web/GlImmediate.cpp) give an edge
+# (coverage) and the page's own smoothing (coverage falling to nothing across one
+# pixel at each edge of a line or point, app/web/GlImmediate.cpp) give an edge
 # pixel a different share of its line, and along the strokes of the title
 # picture, which WebGL's texture filtering samples a little differently. A lit
 # pixel "matches" when no channel differs by more than CLOSE levels; FAR levels
 # apart is a pixel that belongs to a line in one frame and not in the other.
 # Measured: 71.8 % of the lit pixels within 8 levels (the line and stroke
 # interiors: most differ by 0 or 1), 0.41 % more than 96 apart, lit counts 0.3 %
-# apart (with 4x multisampling in place of the ramps: 71.4 %, 0.47 %, 0.4 %).
+# apart (the same with the edges smoothed by triangles with ramps of coverage in
+# their corners; with 4x multisampling in their place: 71.4 %, 0.47 %, 0.4 %).
 CLOSE = 8
 FAR = 96
 # Most of the lit picture must match closely; next to nothing may be drawn in
@@ -47,9 +48,10 @@ MAX_FAR_SHARE = 0.02
 MAX_LIT_DIFFERENCE = 0.05
 # Outside the title picture the frame is lines and points only: their light (the
 # sum of the channels) follows the widths the game sets. Measured: the page has
-# 99.3 % of the game's light (94.5 % with 4x multisampling); with lines 0.6
+# 99.2 % of the game's light (94.5 % with 4x multisampling); with lines 0.6
 # times as wide, 56 %; with the core and one ramp of every line culled (wound
-# the wrong way), 57 %.
+# the wrong way), 57 %; with the edges not smoothed (full coverage out to where
+# the smoothing ends), 161 %; with the points left out, 84 %.
 MAX_LINE_LIGHT_DIFFERENCE = 0.10
 # A browser window in which the page shows the canvas at about 0.55 of the game's size.
 SMALL_WINDOW = (560, 500)
