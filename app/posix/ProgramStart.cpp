@@ -68,14 +68,16 @@ void LoadGraphicsDriverAhead()
     if (sAhead.mThread.joinable())
         return;
     const std::string path = sDriverPath();
-    if (path.empty())
-        return;
+    const char* vendorEnv = std::getenv("__GLX_VENDOR_LIBRARY_NAME");
+    const std::string vendor = std::string("libGLX_") + (vendorEnv ? vendorEnv : "mesa") + ".so.0";
     // Kept loaded for the process's life: Mesa opens it again (the same flags)
     // with the window's context and finds it loaded. Without a thread to give,
     // the window loads it as before.
     try
     {
-        sAhead.mThread = std::thread([path] { dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL); });
+        sAhead.mThread = std::thread([path, vendor] {
+            if (!std::getenv("Q_OLD")) dlopen(vendor.c_str(), std::getenv("Q_AHEAD_NOW") ? RTLD_NOW : RTLD_LAZY);
+            if (!path.empty() && !std::getenv("Q_NO_DRI")) dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL); });
     }
     catch (const std::system_error&)
     {
