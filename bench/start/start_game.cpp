@@ -4,6 +4,7 @@
 //   start_game MARKS [GAME OPTIONS...]
 #include <SDL_opengl.h>
 
+#include <cstdlib>
 #include <iostream>
 
 #include "app/ProgramStart.h"
@@ -25,9 +26,12 @@ int main(int argc, char** argv)
     CSdlQuorix game;
     GlobalDebugInit();
     game.ReadPicturesAhead();
-    LoadGraphicsDriverAhead();
+    if (!std::getenv("Q_LATE"))
+        LoadGraphicsDriverAhead();
     if (!game.Init())
         return 1;
+    if (std::getenv("Q_LATE"))
+        LoadGraphicsDriverAhead();
     GlobalSetInitStage(EINITSTAGE_SDL);
     argv[1] = argv[0];
     game.ParseArgs(argc - 1, argv + 1);
