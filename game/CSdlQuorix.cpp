@@ -119,9 +119,7 @@ void CSdlQuorix::InitGame()
 void CSdlQuorix::GameLoop()
 {
     RunFrame();
-    CStartClock::Mark("ff rest");
     SDL_GL_SwapBuffers();
-    CStartClock::Mark("ff swap");
 }
 
 void CSdlQuorix::FinishGame()
@@ -150,7 +148,6 @@ void CSdlQuorix::Draw2DObjects()
 
     // 3.
     mOpenGL.StartProjectionView();
-    CStartClock::Mark("ff clear");
 
     // 4. The shapes are read in the first frame, when the scale is final.
     if (!mShapesLoaded)
@@ -183,22 +180,18 @@ void CSdlQuorix::Draw2DObjects()
     // 7., 8.
     RunPlayers();
     RunUnits();
-    CStartClock::Mark("ff players");
 
     // 9., 10., 11., 12.
     DrawEnemies();
     DrawDebris();
     TestAvoid();
     TestEnemyShoot();
-    CStartClock::Mark("ff enemies");
 
     // 13. State display.
     if (mGameState == EGAME_WAIT)
     {
         DrawCenterPatch(&mTitlePatch);
-        CStartClock::Mark("ff title picture");
         DrawCenterHighScore(sHighScoreColour);
-        CStartClock::Mark("ff high score");
     }
     else if (mGameState == EGAME_OVER)
     {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/CSdlApp.h"
+#include "app/posix/GraphicsDriverFile.h"
 #include "support/PlayerFolder.h"
 
 bool PrepareProgram()
@@ -35,29 +36,16 @@ struct SDriverAhead
     }
 };
 
-// Mesa's driver library: in the first folder LIBGL_DRIVERS_PATH names, else in
-// dri/ beside the GL library (where Mesa looks for it). Its drivers are one
-// library under several names (the software one among them), so loading that
-// one loads the code of whichever the window takes. Empty when there is none.
+// The driver library the window will take, where it is worth loading ahead
+// (app/posix/GraphicsDriverFile.h), or empty.
 std::string sDriverPath()
 {
-    std::string folder;
-    if (const char* paths = std::getenv("LIBGL_DRIVERS_PATH"))
-        folder = std::string(paths).substr(0, std::string(paths).find(':'));
-    else
-    {
-        Dl_info info{};
-        void* const entry = dlsym(RTLD_DEFAULT, "glClear");
-        if (entry == nullptr || dladdr(entry, &info) == 0 || info.dli_fname == nullptr)
-            return "";
-        const std::string library = info.dli_fname;
-        const std::size_t slash = library.rfind('/');
-        if (slash == std::string::npos)
-            return "";
-        folder = library.substr(0, slash) + "/dri";
-    }
-    const std::string path = folder + "/swrast_dri.so";
-    return !folder.empty() && access(path.c_str(), R_OK) == 0 ? path : "";
+    Dl_info info{};
+    void* const entry = dlsym(RTLD_DEFAULT, "glClear");
+    const std::string library =
+        entry != nullptr && dladdr(entry, &info) != 0 && info.dli_fname != nullptr ? info.dli_fname : "";
+    const std::string path = GraphicsDriverFile(library, std::getenv("LIBGL_DRIVERS_PATH"));
+    return !path.empty() && access(path.c_str(), R_OK) == 0 ? path : "";
 }
 
 } // namespace
@@ -68,16 +56,14 @@ void LoadGraphicsDriverAhead()
     if (sAhead.mThread.joinable())
         return;
     const std::string path = sDriverPath();
-    const char* vendorEnv = std::getenv("__GLX_VENDOR_LIBRARY_NAME");
-    const std::string vendor = std::string("libGLX_") + (vendorEnv ? vendorEnv : "mesa") + ".so.0";
+    if (path.empty())
+        return;
     // Kept loaded for the process's life: Mesa opens it again (the same flags)
     // with the window's context and finds it loaded. Without a thread to give,
     // the window loads it as before.
     try
     {
-        sAhead.mThread = std::thread([path, vendor] {
-            if (!std::getenv("Q_OLD")) dlopen(vendor.c_str(), std::getenv("Q_AHEAD_NOW") ? RTLD_NOW : RTLD_LAZY);
-            if (!path.empty() && !std::getenv("Q_NO_DRI")) dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL); });
+        sAhead.mThread = std::thread([path] { dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL); });
     }
     catch (const std::system_error&)
     {

@@ -63,7 +63,6 @@ int main(int argc, char** argv)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT);
-    CStartClock::Mark("ff clear");
     glEnable(GL_LINE_SMOOTH);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -76,9 +75,7 @@ int main(int argc, char** argv)
         glVertex2f(200.0f + 40.0f * i, 130.0f + 50.0f * i);
     }
     glEnd();
-    CStartClock::Mark("ff lines");
     SDL_GL_SwapBuffers();
-    CStartClock::Mark("ff swap");
     glFinish();
     CStartClock::Mark("first frame");
     const bool written = WriteStartMarks(argv[1]);

@@ -4,7 +4,6 @@
 //   start_game MARKS [GAME OPTIONS...]
 #include <SDL_opengl.h>
 
-#include <cstdlib>
 #include <iostream>
 
 #include "app/ProgramStart.h"
@@ -26,12 +25,9 @@ int main(int argc, char** argv)
     CSdlQuorix game;
     GlobalDebugInit();
     game.ReadPicturesAhead();
-    if (!std::getenv("Q_LATE"))
-        LoadGraphicsDriverAhead();
+    LoadGraphicsDriverAhead();
     if (!game.Init())
         return 1;
-    if (std::getenv("Q_LATE"))
-        LoadGraphicsDriverAhead();
     GlobalSetInitStage(EINITSTAGE_SDL);
     argv[1] = argv[0];
     game.ParseArgs(argc - 1, argv + 1);
