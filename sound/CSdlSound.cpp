@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "sound/CSampleReadAhead.h"
+
 static const float sEffectVolume = 0.3f;
 static const float sMusicVolume = 0.05f;
 
@@ -40,7 +42,7 @@ bool CSdlSound::InitAudio()
 int CSdlSound::LoadWav(const char* path)
 {
     CSdlWavSound* sample = new CSdlWavSound;
-    if (!sample->LoadWav(path))
+    if (!CSampleReadAhead::Take(path, sample) && !sample->LoadWav(path))
     {
         delete sample;
         return -1;

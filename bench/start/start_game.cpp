@@ -28,6 +28,7 @@ int main(int argc, char** argv)
     LoadGraphicsDriverAhead();
     if (!game.Init())
         return 1;
+    game.ReadSamplesAhead();
     GlobalSetInitStage(EINITSTAGE_SDL);
     argv[1] = argv[0];
     game.ParseArgs(argc - 1, argv + 1);
