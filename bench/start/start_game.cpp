@@ -4,7 +4,6 @@
 //   start_game MARKS [GAME OPTIONS...]
 #include <SDL_opengl.h>
 
-#include <cstdlib>
 #include <iostream>
 
 #include "app/ProgramStart.h"
@@ -25,14 +24,11 @@ int main(int argc, char** argv)
         return 1;
     CSdlQuorix game;
     GlobalDebugInit();
-    if (!std::getenv("Q_PICS_LATE"))
-        game.ReadPicturesAhead();
+    game.ReadPicturesAhead();
     LoadGraphicsDriverAhead();
     if (!game.Init())
         return 1;
     game.ReadSamplesAhead();
-    if (std::getenv("Q_PICS_LATE"))
-        game.ReadPicturesAhead();
     GlobalSetInitStage(EINITSTAGE_SDL);
     argv[1] = argv[0];
     game.ParseArgs(argc - 1, argv + 1);
