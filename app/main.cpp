@@ -48,14 +48,20 @@ int main(int argc, char** argv)
     game.ReadPicturesAhead();
     LoadGraphicsDriverAhead();
     if (!game.Init())
+    {
+        FinishGraphicsDriverAhead();
         return 1;
+    }
     game.ReadSamplesAhead();
     GlobalSetInitStage(EINITSTAGE_SDL);
     game.ParseArgs(argc, argv);
     if (replay != nullptr)
         game.ChoosePlaybackWindow();
     if (!game.InitScreen())
+    {
+        FinishGraphicsDriverAhead();
         return 1;
+    }
     GlobalSetInitStage(EINITSTAGE_RUNNING);
     if (replay != nullptr)
     {

@@ -25,7 +25,8 @@ bool PrepareProgram()
 namespace
 {
 
-// The thread that loads the driver; the process may end (exit) while it loads.
+// The thread that loads the driver; waited for when the process ends (see
+// FinishGraphicsDriverAhead for an end before the window).
 struct SDriverAhead
 {
     std::thread mThread;
@@ -48,12 +49,18 @@ std::string sDriverPath()
     return !path.empty() && access(path.c_str(), R_OK) == 0 ? path : "";
 }
 
+SDriverAhead& sTheDriverAhead()
+{
+    static SDriverAhead sAhead;
+    return sAhead;
+}
+
 } // namespace
 
 void LoadGraphicsDriverAhead()
 {
-    static SDriverAhead sAhead;
-    if (sAhead.mThread.joinable())
+    SDriverAhead& ahead = sTheDriverAhead();
+    if (ahead.mThread.joinable())
         return;
     const std::string path = sDriverPath();
     if (path.empty())
@@ -63,11 +70,18 @@ void LoadGraphicsDriverAhead()
     // the window loads it as before.
     try
     {
-        sAhead.mThread = std::thread([path] { dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL); });
+        ahead.mThread = std::thread([path] { dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL); });
     }
     catch (const std::system_error&)
     {
     }
+}
+
+void FinishGraphicsDriverAhead()
+{
+    SDriverAhead& ahead = sTheDriverAhead();
+    if (ahead.mThread.joinable())
+        ahead.mThread.join();
 }
 
 void RunMainLoop(CSdlApp& app)

@@ -5,13 +5,11 @@
 #include <unistd.h>
 #endif
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 #include "app/ProgramStart.h"
 #ifndef _WIN32
@@ -198,8 +196,9 @@ bool isLoaded(const std::string& path)
     return handle != nullptr;
 }
 
-// This machine's own driver: loaded ahead where it is chosen, and where Mesa's
-// names lead to the shim (or to nothing) that stays unloaded.
+// This machine's own driver: loaded ahead where it is chosen (and loaded once
+// the loading is waited for), and where Mesa's names lead to the shim (or to
+// nothing) that stays unloaded.
 TEST(ProgramStart, LoadsTheGraphicsDriverBeforeAnyWindowOpens)
 {
     if (std::getenv("LIBGL_DRIVERS_PATH") != nullptr || glLibrary().empty())
@@ -212,13 +211,13 @@ TEST(ProgramStart, LoadsTheGraphicsDriverBeforeAnyWindowOpens)
     LoadGraphicsDriverAhead(); // a second call starts nothing more
     if (driver.empty())
     {
+        FinishGraphicsDriverAhead();
         EXPECT_FALSE(isLoaded(names)) << names << " is no driver to load ahead";
         return;
     }
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!isLoaded(driver) && std::chrono::steady_clock::now() < bound)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(isLoaded(driver)) << driver << " was not loaded within 60 s";
+    FinishGraphicsDriverAhead();
+    EXPECT_TRUE(isLoaded(driver)) << driver << " was not loaded when the loading was waited for";
+    FinishGraphicsDriverAhead(); // nothing left to wait for
 }
 #endif
 } // namespace
