@@ -4,6 +4,7 @@
 //   start_game MARKS [GAME OPTIONS...]
 #include <SDL_opengl.h>
 
+#include <cstdlib>
 #include <iostream>
 
 #include "app/ProgramStart.h"
@@ -31,7 +32,8 @@ int main(int argc, char** argv)
         FinishGraphicsDriverAhead();
         return 1;
     }
-    game.ReadSamplesAhead();
+    if (!std::getenv("Q_NO_SAMPLES"))
+        game.ReadSamplesAhead();
     GlobalSetInitStage(EINITSTAGE_SDL);
     argv[1] = argv[0];
     game.ParseArgs(argc - 1, argv + 1);
