@@ -45,7 +45,7 @@ std::string sDriverPath()
     void* const entry = dlsym(RTLD_DEFAULT, "glClear");
     const std::string library =
         entry != nullptr && dladdr(entry, &info) != 0 && info.dli_fname != nullptr ? info.dli_fname : "";
-    const std::string path = std::getenv("Q_DRIL") ? std::string("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so") : GraphicsDriverFile(library, std::getenv("LIBGL_DRIVERS_PATH"));
+    const std::string path = GraphicsDriverFile(library, std::getenv("LIBGL_DRIVERS_PATH"));
     return !path.empty() && access(path.c_str(), R_OK) == 0 ? path : "";
 }
 

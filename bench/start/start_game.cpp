@@ -4,7 +4,6 @@
 //   start_game MARKS [GAME OPTIONS...]
 #include <SDL_opengl.h>
 
-#include <cstdlib>
 #include <iostream>
 
 #include "app/ProgramStart.h"
@@ -32,8 +31,7 @@ int main(int argc, char** argv)
         FinishGraphicsDriverAhead();
         return 1;
     }
-    if (!std::getenv("Q_NO_SAMPLES"))
-        game.ReadSamplesAhead();
+    game.ReadSamplesAhead();
     GlobalSetInitStage(EINITSTAGE_SDL);
     argv[1] = argv[0];
     game.ParseArgs(argc - 1, argv + 1);
