@@ -43,8 +43,7 @@ int main(int argc, char** argv)
     }
     if (replay != nullptr && !game.LoadReplay(replay))
         return 2;
-    // The pictures are read and the graphics driver is loaded while SDL starts
-    // and the window opens; the samples (once SDL has started) while the window opens.
+    // The pictures are read and the graphics driver is loaded while SDL starts and the window opens.
     game.ReadPicturesAhead();
     LoadGraphicsDriverAhead();
     if (!game.Init())
@@ -52,7 +51,6 @@ int main(int argc, char** argv)
         FinishGraphicsDriverAhead();
         return 1;
     }
-    game.ReadSamplesAhead();
     GlobalSetInitStage(EINITSTAGE_SDL);
     game.ParseArgs(argc, argv);
     if (replay != nullptr)

@@ -6,11 +6,8 @@
 #include <cstdlib>
 #include <algorithm>
 #include <iostream>
-#include <iterator>
 
-#include "app/ProgramStart.h"
 #include "graphics/CPictureReadAhead.h"
-#include "sound/CSampleReadAhead.h"
 #include "support/CException.h"
 #include "support/CExactMath.h"
 #include "support/CStartClock.h"
@@ -96,12 +93,6 @@ void CSdlQuorix::LoadSounds()
 void CSdlQuorix::ReadPicturesAhead()
 {
     CPictureReadAhead::Start({sTitlePicture, sGameOverPicture});
-}
-
-void CSdlQuorix::ReadSamplesAhead()
-{
-    if (ProgramCanRunThreads())
-        CSampleReadAhead::Start(std::vector<std::string>(std::begin(sSoundFiles), std::end(sSoundFiles)));
 }
 
 void CSdlQuorix::LoadPictures()

@@ -77,8 +77,6 @@ public:
     void LoadSounds();
     // Starts reading the title and game-over pictures on a thread, for LoadPictures to take.
     void ReadPicturesAhead();
-    // Starts reading the samples on a thread, for LoadSounds to take (once SDL has started).
-    void ReadSamplesAhead();
     // Loads the title and game-over pictures; a missing one ends the process.
     void LoadPictures();
 

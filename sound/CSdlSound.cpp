@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <iostream>
 
-#include "sound/CSampleReadAhead.h"
-
 static const float sEffectVolume = 0.3f;
 static const float sMusicVolume = 0.05f;
 
@@ -42,7 +40,7 @@ bool CSdlSound::InitAudio()
 int CSdlSound::LoadWav(const char* path)
 {
     CSdlWavSound* sample = new CSdlWavSound;
-    if (!CSampleReadAhead::Take(path, sample) && !sample->LoadWav(path))
+    if (!sample->LoadWav(path))
     {
         delete sample;
         return -1;

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <iostream>
 #include <string>
-#include <utility>
 
 // The one format the mixer adds together: what the device is asked for.
 static const int sMixFrequency = 44100;
@@ -28,13 +27,6 @@ static Uint32 sFrameBytes(const SDL_AudioSpec& spec)
 CSdlWavSound::~CSdlWavSound()
 {
     Free();
-}
-
-void CSdlWavSound::Swap(CSdlWavSound& other)
-{
-    std::swap(mSpec, other.mSpec);
-    std::swap(mLen, other.mLen);
-    std::swap(mBuf, other.mBuf);
 }
 
 void CSdlWavSound::Free()
@@ -105,21 +97,17 @@ static bool sDataChunkIsWhole(SDL_RWops* stream)
 
 bool CSdlWavSound::LoadWav(const char* path)
 {
-    if (ReadWav(path))
-        return true;
-    sReportFailure(path);
-    return false;
-}
-
-bool CSdlWavSound::ReadWav(const char* path)
-{
     Free();
     SDL_RWops* stream = SDL_RWFromFile(path, "rb");
     if (stream == nullptr)
+    {
+        sReportFailure(path);
         return false;
+    }
     if (!sDataChunkIsWhole(stream))
     {
         SDL_RWclose(stream);
+        sReportFailure(path);
         return false;
     }
     // The loader closes the stream itself (freesrc 1), also when it fails.
@@ -127,6 +115,7 @@ bool CSdlWavSound::ReadWav(const char* path)
     {
         mBuf = nullptr;
         mLen = 0;
+        sReportFailure(path);
         return false;
     }
 
@@ -139,6 +128,7 @@ bool CSdlWavSound::ReadWav(const char* path)
     {
         SDL_SetError("unusable sample format");
         Free();
+        sReportFailure(path);
         return false;
     }
     mLen -= mLen % frameBytes;
@@ -151,6 +141,7 @@ bool CSdlWavSound::ReadWav(const char* path)
     if (!ConvertFormat() || !ConvertRate())
     {
         Free();
+        sReportFailure(path);
         return false;
     }
     return true;

@@ -16,10 +16,6 @@ public:
     // Fills the sample from a WAV file, converting it to the mixing format;
     // false (after a "***** Could not open " line) when it cannot be read or converted.
     bool LoadWav(const char* path);
-    // LoadWav without the line: false with SDL's error saying why.
-    bool ReadWav(const char* path);
-    // Exchanges the data (and its format) with other's.
-    void Swap(CSdlWavSound& other);
     // Releases the data (SDL_FreeWAV); the sample is empty afterwards.
     void Free();
 

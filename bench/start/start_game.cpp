@@ -31,7 +31,6 @@ int main(int argc, char** argv)
         FinishGraphicsDriverAhead();
         return 1;
     }
-    game.ReadSamplesAhead();
     GlobalSetInitStage(EINITSTAGE_SDL);
     argv[1] = argv[0];
     game.ParseArgs(argc - 1, argv + 1);

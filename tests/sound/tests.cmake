@@ -1,11 +1,8 @@
-# The mixer offline, the samples read ahead on a thread, and on SDL's audio
-# device (disk and dummy drivers); all three programs also run in the
-# ThreadSanitizer build (label tsan). The sound set test regenerates files/sounds/ with the generator and compares the bytes.
+# The mixer offline and on SDL's audio device (disk and dummy drivers); both
+# programs also run in the ThreadSanitizer build (label tsan). The sound set
+# test regenerates files/sounds/ with the generator and compares the bytes.
 quorix_add_gtest(test_sound_mixer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestMixer.cpp ${CMAKE_CURRENT_LIST_DIR}/TestWavLoad.cpp
-  LABELS tsan)
-quorix_add_gtest(test_sound_read_ahead
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestSampleReadAhead.cpp
   LABELS tsan)
 quorix_add_gtest(test_sound_device
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestSoundDevice.cpp
