@@ -21,12 +21,5 @@ std::string GraphicsDriverFile(const std::string& glLibrary, const char* drivers
     const fs::path file = fs::canonical(driver, error);
     if (error || !fs::is_regular_file(file, error) || error)
         return "";
-    // Mesa's drivers are one library under several names; from Mesa 24.2 on
-    // the names lead to the shim instead.
-    // NOTE: loading the GLX library (and its driver) ahead there instead was
-    // measured: the window step shortened by what SDL's start then waited for
-    // the dynamic loader, so nothing is loaded ahead at all.
-    if (file.filename() == "libdril_dri.so")
-        return "";
     return driver.string();
 }

@@ -137,7 +137,7 @@ struct SGlFolder
     }
 };
 
-TEST(ProgramStart, ChoosesTheDriverLibraryOnlyWhereItIsTheDriver)
+TEST(ProgramStart, ChoosesTheDriverLibraryWhereMesaKeepsIt)
 {
     struct SCase
     {
@@ -147,7 +147,7 @@ TEST(ProgramStart, ChoosesTheDriverLibraryOnlyWhereItIsTheDriver)
     };
     const SCase cases[] = {
         {SGlFolder::EDRIVER_LIBRARY, true, "the driver itself"},
-        {SGlFolder::EDRIVER_SHIM, false, "the X server's shim"},
+        {SGlFolder::EDRIVER_SHIM, true, "the name leading to the X server's shim"},
         {SGlFolder::EDRIVER_NONE, false, "no driver"},
         {SGlFolder::EDRIVER_BROKEN_LINK, false, "a link to nothing"},
         {SGlFolder::EDRIVER_FOLDER, false, "a folder of that name"},
@@ -165,14 +165,14 @@ TEST(ProgramStart, DriverFolderNamedByTheVariableComesBeforeTheGlLibrarysOwn)
 {
     SGlFolder beside(SGlFolder::EDRIVER_LIBRARY);
     SGlFolder named(SGlFolder::EDRIVER_LIBRARY);
-    SGlFolder shim(SGlFolder::EDRIVER_SHIM);
-    ASSERT_FALSE(beside.mDir.mPath.empty() || named.mDir.mPath.empty() || shim.mDir.mPath.empty());
+    SGlFolder none(SGlFolder::EDRIVER_NONE);
+    ASSERT_FALSE(beside.mDir.mPath.empty() || named.mDir.mPath.empty() || none.mDir.mPath.empty());
     const std::string namedDri = (named.mDir.mPath / "dri").string();
-    const std::string shimDri = (shim.mDir.mPath / "dri").string();
+    const std::string noneDri = (none.mDir.mPath / "dri").string();
     const std::string gl = beside.mGl.string();
     // Only the first folder counts, as Mesa takes the first that holds the driver's name.
-    EXPECT_EQ(GraphicsDriverFile(gl, (namedDri + ":" + shimDri).c_str()), namedDri + "/swrast_dri.so");
-    EXPECT_EQ(GraphicsDriverFile(gl, (shimDri + ":" + namedDri).c_str()), "");
+    EXPECT_EQ(GraphicsDriverFile(gl, (namedDri + ":" + noneDri).c_str()), namedDri + "/swrast_dri.so");
+    EXPECT_EQ(GraphicsDriverFile(gl, (noneDri + ":" + namedDri).c_str()), "");
     EXPECT_EQ(GraphicsDriverFile(gl, ""), "") << "an empty first folder names none";
     EXPECT_EQ(GraphicsDriverFile("libGL.so.1", nullptr), "") << "a GL library without its folder";
     EXPECT_EQ(GraphicsDriverFile("", nullptr), "");
@@ -196,9 +196,8 @@ bool isLoaded(const std::string& path)
     return handle != nullptr;
 }
 
-// This machine's own driver: loaded ahead where it is chosen (and loaded once
-// the loading is waited for), and where Mesa's names lead to the shim (or to
-// nothing) that stays unloaded.
+// This machine's own driver: loaded ahead where there is one (and loaded once
+// the loading is waited for); nothing is loaded where there is none.
 TEST(ProgramStart, LoadsTheGraphicsDriverBeforeAnyWindowOpens)
 {
     if (std::getenv("LIBGL_DRIVERS_PATH") != nullptr || glLibrary().empty())
@@ -212,7 +211,7 @@ TEST(ProgramStart, LoadsTheGraphicsDriverBeforeAnyWindowOpens)
     if (driver.empty())
     {
         FinishGraphicsDriverAhead();
-        EXPECT_FALSE(isLoaded(names)) << names << " is no driver to load ahead";
+        EXPECT_FALSE(isLoaded(names)) << "no driver, nothing loaded";
         return;
     }
     FinishGraphicsDriverAhead();
