@@ -272,11 +272,13 @@ void CSdlApp::ParseArgVec(const std::vector<std::string>& args)
         else if (arg == "-version")
         {
             std::cout << "Version: 1.0" << std::endl;
+            FinishGraphicsDriverAhead();
             std::exit(0);
         }
         else if (arg == "-help")
         {
             std::cout << sHelpText << std::flush;
+            FinishGraphicsDriverAhead();
             std::exit(0);
         }
     }

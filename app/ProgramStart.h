@@ -21,6 +21,14 @@ bool PrepareProgram();
 // Changes nothing the program shows or prints; nothing when it cannot be found.
 void LoadGraphicsDriverAhead();
 
+// Waits until the driver LoadGraphicsDriverAhead started loading has loaded;
+// nothing when none is loading. Called before the program ends ahead of its
+// window (-version, -help, a failed start): the end of the process runs the
+// destructors the driver's libraries registered, and those must not run while
+// the libraries' constructors still run on the loading thread (it hung there).
+// Once the window's GL context is made the driver has loaded anyway.
+void FinishGraphicsDriverAhead();
+
 // Runs the game's passes for the rest of the program's life: natively one
 // paced pass after another; in the browser one pass per display frame that
 // completes 20 ms, driven by the browser (this call never returns either way).

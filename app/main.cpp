@@ -47,13 +47,19 @@ int main(int argc, char** argv)
     game.ReadPicturesAhead();
     LoadGraphicsDriverAhead();
     if (!game.Init())
+    {
+        FinishGraphicsDriverAhead();
         return 1;
+    }
     GlobalSetInitStage(EINITSTAGE_SDL);
     game.ParseArgs(argc, argv);
     if (replay != nullptr)
         game.ChoosePlaybackWindow();
     if (!game.InitScreen())
+    {
+        FinishGraphicsDriverAhead();
         return 1;
+    }
     GlobalSetInitStage(EINITSTAGE_RUNNING);
     if (replay != nullptr)
     {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/CSdlApp.h"
+#include "app/posix/GraphicsDriverFile.h"
 #include "support/PlayerFolder.h"
 
 bool PrepareProgram()
@@ -24,7 +25,8 @@ bool PrepareProgram()
 namespace
 {
 
-// The thread that loads the driver; the process may end (exit) while it loads.
+// The thread that loads the driver; waited for when the process ends (see
+// FinishGraphicsDriverAhead for an end before the window).
 struct SDriverAhead
 {
     std::thread mThread;
@@ -35,37 +37,30 @@ struct SDriverAhead
     }
 };
 
-// Mesa's driver library: in the first folder LIBGL_DRIVERS_PATH names, else in
-// dri/ beside the GL library (where Mesa looks for it). Its drivers are one
-// library under several names (the software one among them), so loading that
-// one loads the code of whichever the window takes. Empty when there is none.
+// The driver library the window will take, where it is worth loading ahead
+// (app/posix/GraphicsDriverFile.h), or empty.
 std::string sDriverPath()
 {
-    std::string folder;
-    if (const char* paths = std::getenv("LIBGL_DRIVERS_PATH"))
-        folder = std::string(paths).substr(0, std::string(paths).find(':'));
-    else
-    {
-        Dl_info info{};
-        void* const entry = dlsym(RTLD_DEFAULT, "glClear");
-        if (entry == nullptr || dladdr(entry, &info) == 0 || info.dli_fname == nullptr)
-            return "";
-        const std::string library = info.dli_fname;
-        const std::size_t slash = library.rfind('/');
-        if (slash == std::string::npos)
-            return "";
-        folder = library.substr(0, slash) + "/dri";
-    }
-    const std::string path = folder + "/swrast_dri.so";
-    return !folder.empty() && access(path.c_str(), R_OK) == 0 ? path : "";
+    Dl_info info{};
+    void* const entry = dlsym(RTLD_DEFAULT, "glClear");
+    const std::string library =
+        entry != nullptr && dladdr(entry, &info) != 0 && info.dli_fname != nullptr ? info.dli_fname : "";
+    const std::string path = GraphicsDriverFile(library, std::getenv("LIBGL_DRIVERS_PATH"));
+    return !path.empty() && access(path.c_str(), R_OK) == 0 ? path : "";
+}
+
+SDriverAhead& sTheDriverAhead()
+{
+    static SDriverAhead sAhead;
+    return sAhead;
 }
 
 } // namespace
 
 void LoadGraphicsDriverAhead()
 {
-    static SDriverAhead sAhead;
-    if (sAhead.mThread.joinable())
+    SDriverAhead& ahead = sTheDriverAhead();
+    if (ahead.mThread.joinable())
         return;
     const std::string path = sDriverPath();
     if (path.empty())
@@ -75,11 +70,18 @@ void LoadGraphicsDriverAhead()
     // the window loads it as before.
     try
     {
-        sAhead.mThread = std::thread([path] { dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL); });
+        ahead.mThread = std::thread([path] { dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL); });
     }
     catch (const std::system_error&)
     {
     }
+}
+
+void FinishGraphicsDriverAhead()
+{
+    SDriverAhead& ahead = sTheDriverAhead();
+    if (ahead.mThread.joinable())
+        ahead.mThread.join();
 }
 
 void RunMainLoop(CSdlApp& app)

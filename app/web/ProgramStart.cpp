@@ -101,6 +101,10 @@ void LoadGraphicsDriverAhead()
 {
 }
 
+void FinishGraphicsDriverAhead()
+{
+}
+
 void RunMainLoop(CSdlApp& app)
 {
     sLoop.mApp = &app;

@@ -204,6 +204,10 @@ void LoadGraphicsDriverAhead()
 {
 }
 
+void FinishGraphicsDriverAhead()
+{
+}
+
 void RunMainLoop(CSdlApp& app)
 {
     for (;;)

@@ -27,12 +27,18 @@ int main(int argc, char** argv)
     game.ReadPicturesAhead();
     LoadGraphicsDriverAhead();
     if (!game.Init())
+    {
+        FinishGraphicsDriverAhead();
         return 1;
+    }
     GlobalSetInitStage(EINITSTAGE_SDL);
     argv[1] = argv[0];
     game.ParseArgs(argc - 1, argv + 1);
     if (!game.InitScreen())
+    {
+        FinishGraphicsDriverAhead();
         return 1;
+    }
     GlobalSetInitStage(EINITSTAGE_RUNNING);
     game.StartRecording();
     // The main loop's first pass, finished on the screen.
