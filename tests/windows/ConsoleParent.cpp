@@ -5,8 +5,8 @@
 //   console_parent.exe <report> exit|ctrl-c|ctrl-c-running <program> [arguments...]
 // exit:     waits for the program to end by itself
 // ctrl-c:   waits until the program has switched the console to UTF-8 (as it
-//           starts), then presses Ctrl+C in the console and waits for the
-//           program to end
+//           starts), then presses Ctrl+C in the console (again every 5 s while
+//           no handler has taken it) and waits for the program to end
 // ctrl-c-running: the same once the game is in its loop: it runs with
 //           QUORIX_TRACE, and its trace's frame lines show on the console
 #include <windows.h>
@@ -18,6 +18,7 @@ namespace
 {
 constexpr UINT sParentCodePage = 850;
 constexpr DWORD sWaitMs = 60000;
+constexpr DWORD sPressAgainMs = 5000;
 
 std::string utf8(const std::wstring& text)
 {
@@ -105,10 +106,21 @@ int wmain(int argc, wchar_t** argv)
             if (!running && WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0)
                 break;
         }
-        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
     }
+    // Ctrl+C is pressed again, as a player would, while no handler has taken it
+    // (the console still in UTF-8): under load Wine has lost one on its way.
+    int presses = 0;
     const DWORD waitStart = GetTickCount();
-    const DWORD waitResult = WaitForSingleObject(process.hProcess, sWaitMs);
+    DWORD waitResult = WAIT_TIMEOUT;
+    while (waitResult == WAIT_TIMEOUT && GetTickCount() - waitStart < sWaitMs)
+    {
+        if (mode != L"exit" && (presses == 0 || GetConsoleOutputCP() == CP_UTF8))
+        {
+            GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+            ++presses;
+        }
+        waitResult = WaitForSingleObject(process.hProcess, sPressAgainMs);
+    }
     const DWORD waitMs = GetTickCount() - waitStart;
     const bool ended = waitResult == WAIT_OBJECT_0;
     if (!ended)
@@ -120,9 +132,9 @@ int wmain(int argc, wchar_t** argv)
     std::FILE* report = _wfopen(argv[1], L"wb");
     if (report == nullptr)
         return 5;
-    std::fprintf(report, "ended %s\nrunning %s\nwait %lu after %lu ms (error %lu)\nexit %lu\nbefore %u\nduring %u\nafter %u\nscreen:\n%s", ended ? "yes" : "no", running ? "yes" : "no",
+    std::fprintf(report, "ended %s\nrunning %s\nwait %lu after %lu ms (error %lu)\npresses %d\nexit %lu\nbefore %u\nduring %u\nafter %u\nscreen:\n%s", ended ? "yes" : "no", running ? "yes" : "no",
                  static_cast<unsigned long>(waitResult), static_cast<unsigned long>(waitMs), static_cast<unsigned long>(GetLastError()),
-                 static_cast<unsigned long>(exitCode), sParentCodePage, during, after, screenText().c_str());
+                 presses, static_cast<unsigned long>(exitCode), sParentCodePage, during, after, screenText().c_str());
     std::fclose(report);
     return 0;
 }

@@ -65,4 +65,6 @@ case $case in
     ;;
 esac
 [ "$(field after)" = "$before" ] || fail "the console was left in code page $(field after), not its own $before"
-echo "PASS ($case): console code page $before, $(field after) after; the program's status $(field exit)"
+pressed=
+[ "$(field presses)" = 0 ] || pressed="; Ctrl+C pressed $(field presses) time(s)"
+echo "PASS ($case): console code page $before, $(field after) after; the program's status $(field exit)$pressed"
