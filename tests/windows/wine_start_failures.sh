@@ -39,27 +39,42 @@ case $case in
       timeout -k "$house_grace" 120 "$wine" start /wait /unix "$program/quorix.exe" -help >/dev/null 2>&1 &
     fi
     pid=$!
+    # The visible window named QUORIX that is not the game's 800x600 screen, and
+    # its place (WIDTH, HEIGHT, X, Y); false while there is none.
+    find_box() {
+      local w geometry
+      for w in $(xdotool search --onlyvisible --name '^QUORIX$' 2>/dev/null); do
+        geometry=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null) || continue
+        eval "$geometry"
+        if [ "${WIDTH:-0}x${HEIGHT:-0}" != 800x600 ]; then
+          box=$w
+          return 0
+        fi
+      done
+      return 1
+    }
     box=""
     for _ in $(seq 1 120); do
-      for w in $(xdotool search --onlyvisible --name '^QUORIX$' 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
-        [ "${WIDTH:-0}x${HEIGHT:-0}" != 800x600 ] && box=$w
-      done
-      [ -n "$box" ] && break
+      find_box && break
       kill -0 "$pid" 2>/dev/null || fail "the program ended without showing a message box"
       sleep 0.5
     done
     [ -n "$box" ] || fail "no message box named QUORIX appeared"
     # The box holds lines of dark text on a light ground once it is drawn:
-    # screenshots until its text shows, for up to 10 s.
+    # screenshots until its text shows, for up to 10 s. A box that goes as it is
+    # drawn (its window made again) is looked for anew.
     dark=0 until=$((SECONDS + 10))
     least=3000 # its icon and button alone give about 1000
     while [ "$SECONDS" -lt "$until" ]; do
-      eval "$(xdotool getwindowgeometry --shell "$box")"
+      if ! find_box; then
+        sleep 0.2
+        continue
+      fi
       import -silent -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$work/box.png" || fail "no screenshot"
       dark=$(convert "$work/box.png" -colorspace Gray -threshold 40% -negate -format '%[fx:round(mean*w*h)]' info:)
       [ "$dark" -le "$least" ] || break
     done
+    [ -f "$work/box.png" ] || fail "the message box went before it was drawn"
     # The icon: an error's is red, a plain text's (information) blue.
     red=$(convert "$work/box.png" -colorspace sRGB -separate \( -clone 0 -threshold 60% \) \( -clone 1 -negate -threshold 70% \) \
       -delete 0-2 -compose Multiply -composite -format '%[fx:round(mean*w*h)]' info:)
