@@ -756,6 +756,29 @@ def thrust(inputs, player, ship, rng, pad, sent):
 
 # --- the platforms ---
 
+class PassRate:
+    """The game's passes a second over the last two seconds of its counts (50
+    until it is known): a loaded machine runs them slower than 50 a second."""
+
+    def __init__(self):
+        self.counts = []
+
+    def note(self, count):
+        """Keeps the game's pass count now."""
+        now = time.monotonic()
+        self.counts.append((now, count))
+        while len(self.counts) > 2 and now - self.counts[1][0] > 2:
+            self.counts.pop(0)
+
+    def rate(self):
+        if len(self.counts) < 2:
+            return 50.0
+        (then, before), (now, count) = self.counts[0], self.counts[-1]
+        if now - then < 0.5 or count <= before:
+            return 50.0
+        return min(50.0, max(5.0, (count - before) / (now - then)))
+
+
 class NativeGame:
     """The Linux binary in an 800x600 window of an Xvfb of its own, in a
     scratch folder (its player's folder) with the source's files/."""
@@ -767,7 +790,7 @@ class NativeGame:
         self.replays = os.path.join(scratch, "replays")
         self.display = Display()
         self.process = None
-        self.frames, self.passes = 0, []
+        self.frames, self.passes = 0, PassRate()
 
     def command(self):
         return [self.program, "-w800x600"]
@@ -837,20 +860,12 @@ class NativeGame:
             found = re.findall(rb"trace: frame (\d+)", f.read())
         if found:
             self.frames = int(found[-1])
-        now = time.monotonic()
-        self.passes.append((now, self.frames))
-        while len(self.passes) > 2 and now - self.passes[1][0] > 2:
-            self.passes.pop(0)
+        self.passes.note(self.frames)
         return self.frames / 50.0
 
     def frame_rate(self):
         """The game's frames a second over the last seconds (50 until it is known)."""
-        if len(self.passes) < 2:
-            return 50.0
-        (then, before), (now, frames) = self.passes[0], self.passes[-1]
-        if now - then < 0.5 or frames <= before:
-            return 50.0
-        return min(50.0, max(5.0, (frames - before) / (now - then)))
+        return self.passes.rate()
 
     def quit(self):
         """Escape on the title ends the program."""
@@ -907,7 +922,7 @@ class WineGame(NativeGame):
         user = [u for u in os.listdir(users) if u != "Public"][0]
         self.replays = os.path.join(users, user, "AppData", "Roaming", "QUORIX", "replays")
         self.process = None
-        self.frames, self.passes = 0, []
+        self.frames, self.passes = 0, PassRate()
 
     def command(self):
         return [self.wine, self.program, "-w800x600"]
@@ -950,7 +965,7 @@ class WebGame:
         self.browser.call("Emulation.setDeviceMetricsOverride", width=1200, height=800, deviceScaleFactor=1,
                           mobile=False)
         self.scratch = scratch
-        self.passes = []
+        self.passes = PassRate()
 
     def start(self):
         self.browser.open(self.server.url + "index.html?-w800x600")
@@ -984,20 +999,12 @@ class WebGame:
     def clock(self):
         """The game's own time: a loaded machine runs the page's passes slower than 50 a second."""
         passes = self.browser.evaluate("window.quorix.passes()")
-        now = time.monotonic()
-        self.passes.append((now, passes))
-        while len(self.passes) > 2 and now - self.passes[1][0] > 2:
-            self.passes.pop(0)
+        self.passes.note(passes)
         return passes / 50.0
 
     def frame_rate(self):
         """The page's passes a second over the last seconds (50 until it is known)."""
-        if len(self.passes) < 2:
-            return 50.0
-        (then, before), (now, passes) = self.passes[0], self.passes[-1]
-        if now - then < 0.5 or passes <= before:
-            return 50.0
-        return min(50.0, max(5.0, (passes - before) / (now - then)))
+        return self.passes.rate()
 
     def quit(self):
         pass
