@@ -48,6 +48,14 @@ protected:
         mGame->mEnemies.push_back(enemy);
         return enemy;
     }
+    // A shooter at (100, 100) heading right that has asked to fire this frame.
+    CEnemyUnit* AddShooterAskingToFire()
+    {
+        CEnemyUnit* enemy = AddEnemy(EENEMYTYPE_SHOOTER, 100.0f, 100.0f);
+        enemy->mParams.SetRotation(90.0f);
+        mGame->mContext.mShooter = enemy;
+        return enemy;
+    }
     CVectorShot* AddShot(CSdlQuorix::TUnitList& list, int owner, float x, float y)
     {
         CVectorShot* shot = new CVectorShot();
@@ -281,9 +289,7 @@ TEST_F(CGameFrameTest, EnemyShotInsideBothShipsDestroysBoth)
 TEST_F(CGameFrameTest, EnemyAskingToShootGetsOneRedShotAlongItsHeading)
 {
     StartGame(1);
-    CEnemyUnit* enemy = AddEnemy(EENEMYTYPE_SHOOTER, 100.0f, 100.0f);
-    enemy->mParams.SetRotation(90.0f);
-    mGame->mContext.mShooter = enemy;
+    AddShooterAskingToFire();
     mGame->TestEnemyShoot();
     EXPECT_EQ(mGame->mContext.mShooter, nullptr);
     ASSERT_EQ(mGame->mEnemyShots.size(), 1u);
@@ -300,10 +306,7 @@ TEST_F(CGameFrameTest, EnemyAskingToShootGetsOneRedShotAlongItsHeading)
 TEST_F(CGameFrameTest, ShooterHitInTheFrameItFiresStillFiresFromWhereItWas)
 {
     StartGame(1);
-    CEnemyUnit* enemy = AddEnemy(EENEMYTYPE_SHOOTER, 100.0f, 100.0f);
-    enemy->mParams.SetRotation(90.0f);
-    mGame->mContext.mShooter = enemy;
-    enemy->Destroy();
+    AddShooterAskingToFire()->Destroy();
     mGame->RemoveInactive(mGame->mEnemies);
     for (int i = 0; i < 4; ++i)
         AddEnemy(EENEMYTYPE_SHOOTER, 600.0f, 500.0f)->mParams.SetRotation(180.0f);
