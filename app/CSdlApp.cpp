@@ -99,9 +99,7 @@ bool CSdlApp::Init()
         sQuitAtExit = true;
     }
     SDL_ShowCursor(SDL_DISABLE);
-    if (ok)
-        InitPads();
-    CStartClock::Mark("pads");
+    mPadsToOpen = ok;
     return ok;
 }
 
@@ -371,9 +369,19 @@ void CSdlApp::PacedPass()
     mTrace.Frame(mFrame);
     EventLoop();
     GameLoop();
+    PassShown();
     const int remaining = RemainingDelay(t0, SDL_GetTicks());
     if (remaining > 0)
         SDL_Delay(static_cast<Uint32>(remaining));
+}
+
+void CSdlApp::PassShown()
+{
+    if (!mPadsToOpen)
+        return;
+    mPadsToOpen = false;
+    if (!mWatching)
+        InitPads();
 }
 
 void CSdlApp::Quit()

@@ -44,7 +44,8 @@ public:
     // Delivers the played-back inputs of the current frame; nothing when none plays.
     virtual void FeedPlayback();
 
-    // Starts SDL video and audio and hides the cursor, then the pads; false (after a message) on failure.
+    // Starts SDL video and audio and hides the cursor; false (after a message) on
+    // failure. The pads are opened once the first frame is shown (PassShown).
     bool Init();
     // Reads the player's pad mapping and opens every pad SDL lists; never fatal.
     void InitPads();
@@ -124,6 +125,9 @@ public:
     bool ParseActive(const SDL_ActiveEvent& active);
     // One pass of the main loop: events, one frame, then sleep for the rest of 20 ms.
     void PacedPass();
+    // A pass's frame is on the screen. After the first, the pads are opened (not
+    // while a replay is watched, whose inputs and pad count are its own).
+    void PassShown();
     // Milliseconds to sleep after a pass that started at t0 when it is now; 0 if late.
     static int RemainingDelay(Uint32 t0, Uint32 now);
 
@@ -133,8 +137,12 @@ public:
     float mMouseSpeed = 10.0f;
     COpenGL mOpenGL;
     bool mFullScreen = false;
-    // The pads opened at start (SDL 1.2 sees no pad plugged in later).
+    // The pads opened after the first frame (SDL 1.2 sees no pad plugged in later).
     int mPadCount = 0;
+    // SDL has started and the pads are still to be opened. NOTE: not before the
+    // first frame: SDL 2's joystick start (under the SDL 1.2 layer of newer
+    // systems) held up the window and its first frame by about 10 ms.
+    bool mPadsToOpen = false;
     CPadInput mPadInput;
     // The player's own entries from the mapping variable, laid over each pad's layout.
     CPadMapping mPlayerPadMapping;

@@ -1,13 +1,16 @@
 // The native start, step by step from the program's start to its first frame
 // finished on the screen, beside a bare SDL 1.2 + OpenGL program with the same
 // window (1024 x 768), audio device and first pass (bench/start/): both started
-// as processes, alternately, as often as the benchmark iterates (9 by default).
+// as processes, alternately, as often as the benchmark iterates (31 by default:
+// on Debian 13 the medians of 9 moved by 0.06 from run to run).
 // The game's steps are the marks its own code makes (support/CStartClock.h).
 // Needs a display and an audio driver:
 //   scripts/with-xvfb.sh env SDL_AUDIODRIVER=dummy build/bench/bench_start
 // Prints each step's median (ms) for both, then the counters (medians):
 //   game_ms, bare_ms, ratio            - process start to the first frame
 //   game_main_ms, bare_main_ms, main_ratio - main to the first frame
+//   paired_ratio - the median of each pair's own ratio (process start to the first
+//                  frame), which a machine's load changing during the run moves less
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -35,7 +38,7 @@ extern char** environ;
 namespace
 {
 
-constexpr int sRuns = 9;
+constexpr int sRuns = 31;
 constexpr double sBoundSeconds = 30.0;
 
 struct SStep
@@ -203,6 +206,9 @@ void sStartBeside(benchmark::State& state)
     };
     const double game = totals(games, false), bare = totals(bares, false);
     const double gameMain = totals(games, true), bareMain = totals(bares, true);
+    std::vector<double> pairRatios;
+    for (std::size_t i = 0; i < games.size(); ++i)
+        pairRatios.push_back(games[i].mTotalMs / bares[i].mTotalMs);
     sPrint("game", sMedians(games), game);
     sPrint("bare SDL 1.2 + GL program", sMedians(bares), bare);
     std::cout << std::flush;
@@ -212,6 +218,7 @@ void sStartBeside(benchmark::State& state)
     state.counters["game_main_ms"] = gameMain;
     state.counters["bare_main_ms"] = bareMain;
     state.counters["main_ratio"] = gameMain / bareMain;
+    state.counters["paired_ratio"] = sMedian(pairRatios);
 }
 
 } // namespace

@@ -66,16 +66,20 @@ void sDisplayFrame(void* /*context*/)
         sLoop.mOwed = sPassPeriodMs;
 
     CSdlApp& app = *sLoop.mApp;
-    // A browser shows a pad only once a button on it was pressed: the pads are
-    // counted before every pass and opened again when their number changed.
-    const int pads = SDL_NumJoysticks();
-    if (pads != sLoop.mPadsSeen)
+    // A browser shows a pad only once a button on it was pressed: once the first
+    // frame has opened the pads, they are counted before every pass and opened
+    // again when their number changed.
+    const bool padsOpen = !app.mPadsToOpen;
+    if (padsOpen && !app.mWatching && SDL_NumJoysticks() != sLoop.mPadsSeen)
     {
-        sLoop.mPadsSeen = pads;
+        sLoop.mPadsSeen = SDL_NumJoysticks();
         app.OpenPads(nullptr);
     }
     app.EventLoop();
     app.GameLoop();
+    app.PassShown();
+    if (!padsOpen)
+        sLoop.mPadsSeen = SDL_NumJoysticks();
     if (sPassDone() != 0)
         sHandOverFrame();
 }
@@ -108,7 +112,6 @@ void FinishGraphicsDriverAhead()
 void RunMainLoop(CSdlApp& app)
 {
     sLoop.mApp = &app;
-    sLoop.mPadsSeen = app.mPadCount;
     std::cout << "QUORIX running" << std::endl;
     // 0: on the browser's display frames; true: this call unwinds and never returns.
     emscripten_set_main_loop_arg(sDisplayFrame, nullptr, 0, true);

@@ -3,9 +3,12 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <array>
+#include <cstdlib>
+#include <string>
 
 #include "tests/common/CaseName.h"
 #include "app/CSdlApp.h"
+#include "pads/CPadMapping.h"
 
 // Last: Xlib defines macros (Bool, Status, None) that nothing above may see.
 #include <X11/Xlib.h>
@@ -146,5 +149,37 @@ TEST_F(CFrameView, WideWindowKeepsTheOptionScale)
     gGlobalScale = 2.0f;
     OpenWindow(1440, 900);
     EXPECT_FLOAT_EQ(gGlobalScale, 2.0f);
+}
+
+// SDL's joystick start waits until the first frame is on the screen; a watched
+// replay plays with its own pad count and opens none. Each opening reads the
+// pad variable, and this one has an entry it names as ignored: one line.
+TEST_F(CFrameView, ThePadsOpenOnceAfterTheFirstFrameShownAndNeverForAWatchedReplay)
+{
+    for (const bool watching : {false, true})
+    {
+        SCOPED_TRACE(watching ? "watching a replay" : "playing");
+        SDL_Quit();
+        setenv(CPadMapping::sVariable, "fire=x", 1);
+        CProbeApp app;
+        ASSERT_TRUE(app.Init()) << SDL_GetError();
+        app.mWidth = 640;
+        app.mHeight = 480;
+        ASSERT_TRUE(app.InitScreen()) << SDL_GetError();
+        app.mWatching = watching;
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), 0u) << "the pads were opened before the first frame";
+        std::string passes[2];
+        for (std::string& out : passes)
+        {
+            testing::internal::CaptureStdout();
+            app.PacedPass();
+            out = testing::internal::GetCapturedStdout();
+        }
+        const std::string ignored = "QUORIX_PAD: ignoring \"fire=x\"";
+        EXPECT_EQ(passes[0].find(ignored) == 0, !watching) << passes[0];
+        EXPECT_EQ(passes[1], "") << "the pads were opened again";
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK) != 0, !watching);
+        unsetenv(CPadMapping::sVariable);
+    }
 }
 } // namespace
