@@ -122,7 +122,11 @@ void CSdlApp::OpenPads(const char* failure)
         NotePadCount();
         return;
     }
-    SDL_JoystickEventState(SDL_ENABLE);
+    // NOTE: set only where they are off: SDL 1.2 drops every pending event (a
+    // key just pressed, a close request) whenever it sets an event state, and
+    // the pads open with the window already there.
+    if (SDL_JoystickEventState(SDL_QUERY) != SDL_ENABLE)
+        SDL_JoystickEventState(SDL_ENABLE);
     const EPadPath path = CPadLayouts::CurrentPath();
     const int listed = SDL_NumJoysticks();
     for (int i = 0; i < listed; ++i)

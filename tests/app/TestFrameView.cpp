@@ -182,4 +182,34 @@ TEST_F(CFrameView, ThePadsOpenOnceAfterTheFirstFrameShownAndNeverForAWatchedRepl
         unsetenv(CPadMapping::sVariable);
     }
 }
+// An input that comes while the first frame is drawn is still there for the
+// next pass once the pads have opened.
+class CInputWhileDrawing : public CProbeApp
+{
+public:
+    void GameLoop() override
+    {
+        SDL_Event input{};
+        input.type = SDL_USEREVENT;
+        input.user.code = 27;
+        SDL_PushEvent(&input);
+    }
+};
+
+TEST_F(CFrameView, OpeningThePadsKeepsTheInputsWaiting)
+{
+    SDL_Quit();
+    CInputWhileDrawing app;
+    ASSERT_TRUE(app.Init()) << SDL_GetError();
+    app.mWidth = 640;
+    app.mHeight = 480;
+    ASSERT_TRUE(app.InitScreen()) << SDL_GetError();
+    app.PacedPass();
+    ASSERT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u) << "the first pass opened no pads";
+    bool kept = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        kept = kept || (event.type == SDL_USEREVENT && event.user.code == 27);
+    EXPECT_TRUE(kept) << "the input pushed while the frame was drawn is gone";
+}
 } // namespace
