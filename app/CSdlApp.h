@@ -141,7 +141,7 @@ public:
     int mPadCount = 0;
     // SDL has started and the pads are still to be opened. NOTE: not before the
     // first frame: SDL 2's joystick start (under the SDL 1.2 layer of newer
-    // systems) held up the window and its first frame by about 10 ms.
+    // systems) held up the window and its first frame by about 5 ms.
     bool mPadsToOpen = false;
     CPadInput mPadInput;
     // The player's own entries from the mapping variable, laid over each pad's layout.
