@@ -1,14 +1,14 @@
 // GL 1.x immediate mode as the game uses it, for WebGL: C definitions that take
 // the place of the browser's emulation of these calls (JavaScript). WebGL draws
 // lines one pixel wide and points not at all smoothly, so here each line becomes
-// one quad and each point one square, at the widths the game sets, drawn by a
+// one quad and each point one triangle, at the widths the game sets, drawn by a
 // small shader of our own that smooths their edges: a fragment's coverage falls
 // from the shape's to nothing across one canvas pixel centred on the true edge
 // (its distance from the line's middle or the point's centre, in canvas pixels),
 // so a shape's light is its width. The canvas has no multisampling: a software
 // rasteriser spends four times the work on four samples a pixel, and a point
-// costs it two triangles this way, where a fan with a ring of coverage took 24.
-// The quads of consecutive lines and points are drawn together in one call,
+// costs it one triangle this way, where a fan with a ring of coverage took 24.
+// The triangles of consecutive lines and points are drawn together in one call,
 // flushed before anything that could change how they are drawn (a capability,
 // the blend function, a texture, a clear, any other draw) and at the buffer swap.
 // Everything else is handed over as client arrays, which the browser's emulation
@@ -19,7 +19,7 @@
 // kept here as vertex lists.
 // NOTE: a list keeps only its vertices: the colour at glCallList applies, as
 // the game sets its colours outside its lists.
-// NOTE: the batched quads are drawn with the projection in force at the flush;
+// NOTE: the batched triangles are drawn with the projection in force at the flush;
 // the game sets it only at the start of a frame, after its clear.
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -48,15 +48,22 @@ struct SBatch
     std::vector<SVertex> mVertices;
 };
 
+// How a line's or point's coverage falls off: full inside, to nothing across one
+// canvas pixel centred on its true edge.
+struct SFalloff
+{
+    float mEdge;     // canvas pixels from the middle where coverage ends
+    float mFall;     // per canvas pixel
+    float mCoverage; // inside: 1, or the width of a shape under one pixel wide
+};
+
 // A corner of the smoothed triangles, as the shader reads it (sDrawSmooth).
 struct SSmoothVertex
 {
     float mX, mY;           // window pixels
     float mR, mG, mB, mA;   // the vertex's colour
     float mLocalX, mLocalY; // from the line's middle or the point's centre, in canvas pixels
-    float mEdge;            // the distance at which coverage falls to nothing
-    float mFall;            // coverage lost per canvas pixel towards the edge
-    float mCoverage;        // the shape's coverage inside (its width, for one under a pixel)
+    SFalloff mFalloff;      // its shape's
 };
 static_assert(sizeof(SSmoothVertex) == 11 * sizeof(float), "the shader reads 11 floats a vertex");
 
@@ -90,15 +97,6 @@ void sToWindow(const float* m, const SVertex& in, float* x, float* y)
 // The colour every vertex of the batch being drawn takes (a list's), or null for their own.
 const float* sListColour = nullptr;
 
-// How a line's or point's coverage falls off: full inside, to nothing across one
-// canvas pixel centred on its true edge.
-struct SFalloff
-{
-    float mEdge;     // canvas pixels from the middle where coverage ends
-    float mFall;     // per canvas pixel
-    float mCoverage; // inside: 1, or the width of a shape under one pixel wide
-};
-
 // The falloff of a shape drawn canvas pixels wide.
 SFalloff sFalloff(float drawn)
 {
@@ -119,8 +117,8 @@ struct SCorner
 void sPush(const SCorner& corner, const SFalloff& falloff)
 {
     const float* colour = sListColour != nullptr ? sListColour : &corner.mColour->mR;
-    sGl.mTriangles.push_back({corner.mX, corner.mY, colour[0], colour[1], colour[2], colour[3], corner.mLocalX,
-                              corner.mLocalY, falloff.mEdge, falloff.mFall, falloff.mCoverage});
+    sGl.mTriangles.push_back(
+        {corner.mX, corner.mY, colour[0], colour[1], colour[2], colour[3], corner.mLocalX, corner.mLocalY, falloff});
 }
 
 // A triangle, turned counter-clockwise on the screen (the game's projection has

@@ -70,9 +70,10 @@ void sDisplayFrame(void* /*context*/)
     // frame has opened the pads, they are counted before every pass and opened
     // again when their number changed.
     const bool padsOpen = !app.mPadsToOpen;
-    if (padsOpen && !app.mWatching && SDL_NumJoysticks() != sLoop.mPadsSeen)
+    const int pads = padsOpen && !app.mWatching ? SDL_NumJoysticks() : sLoop.mPadsSeen;
+    if (pads != sLoop.mPadsSeen)
     {
-        sLoop.mPadsSeen = SDL_NumJoysticks();
+        sLoop.mPadsSeen = pads;
         app.OpenPads(nullptr);
     }
     app.EventLoop();
